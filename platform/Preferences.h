@@ -1,0 +1,81 @@
+// Preferences: the engine's key-value preferences store (int, float and string values under
+// string keys), kept in an SQLite file in WAL mode in the data folder.
+//
+//   Platform::Preferences::Open(dataDir / "preferences.db");
+//   Platform::Preferences::SetInt("coins", 120);  int coins = Platform::Preferences::GetInt("coins");
+//   Platform::Preferences::Save();                // or let the frame loop call CommitFrame()
+//
+// Reads and writes only touch an in-memory mirror of the file, under one mutex, so they are cheap
+// and may be called from any thread. Writes are collected and committed to the file in one
+// transaction per frame by CommitFrame() (the frame loop calls it at the end of every frame) or at
+// once by Save(). The transaction runs on a writer thread, because a commit usually costs tens of
+// microseconds but a WAL checkpoint inside it can take milliseconds; the main thread only hands
+// the frame's batch over. A crash (even SIGKILL) therefore loses only the writes not yet committed
+// (the current frame's, and the batch the writer is committing at that moment) and never corrupts
+// the file; committed values survive a crash of the process. synchronous=NORMAL means a power loss
+// may also lose the last commits, but still never corrupts the file.
+//
+// Typing: a key holds one value of one type; setting it with another type replaces the value and
+// its type. Reading a key as another type than it holds gives the default, as does reading a
+// missing key: after SetString("name", "7"), GetInt("name") is the default, not 7.
+//
+// Before Open() (and after Close()) the store works in memory only. Writes made then are not lost
+// by a later Open(): they are applied over the file's contents and committed with the next commit.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace Platform {
+
+class Preferences {
+ public:
+  // Opens (or creates, with its folder) the store file and loads every entry into memory. A file
+  // that cannot be read as a store (corrupt, not a database, unreadable) is renamed to
+  // "<file>.corrupt-<UTC time>" with an error in the log and the store starts empty on a new file,
+  // so the game still starts. Returns false, with an error logged, only when no file could be
+  // opened at all (missing rights, busy, disk error); the store then keeps working in memory.
+  // Opening while open closes the current file first.
+  static bool Open(const std::filesystem::path& file);
+
+  // Commits every pending write, waits for it, closes the file and leaves an empty store working
+  // in memory. Also run at process exit for a store still open.
+  static void Close();
+
+  // The open file, or an empty path while the store works in memory only.
+  static std::filesystem::path Path();
+
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+
+  // The stored value, or defaultValue when the key is missing or holds another type.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+
+  // Hands the writes made since the last commit to the writer thread, which commits them in one
+  // transaction, in order after every earlier batch. Does not wait. Does nothing when nothing
+  // changed (and no failed commit waits for a retry). Meant for the end of every frame.
+  static void CommitFrame();
+
+  // Commits every write made before the call and waits until it is in the file. Returns false when
+  // the commit failed (logged; the writes stay pending and are retried by the next commit) or
+  // when no file is open.
+  static bool Save();
+
+  // Waits until the batches handed over by CommitFrame() so far are committed, without committing
+  // the writes made since. Returns whether they all are in the file (false when no file is open).
+  static bool WaitForPendingCommits();
+
+  // Test hook: while set, every write of the store's file fails as on a full or broken disk
+  // (SQLite sees an I/O error). Failed commits are logged and retried by later commits.
+  static void SimulateDiskFailure(bool failing);
+};
+
+}  // namespace Platform

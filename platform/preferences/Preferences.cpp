@@ -1,0 +1,318 @@
+#include "platform/Preferences.h"
+
+#include "platform/Log.h"
+#include "platform/preferences/FailingDiskVfs.h"
+#include "platform/preferences/PreferencesFile.h"
+#include "platform/preferences/PreferencesWriter.h"
+
+#include <fmt/format.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Platform {
+namespace {
+
+// One entry may not exceed this (key and value together): SQLite refuses values over 1 GB, and a
+// commit that can never succeed would hold back every later change. Preferences are small.
+constexpr std::size_t kMaxEntryBytes = 16u << 20;
+
+struct KeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept {
+    return std::hash<std::string_view>{}(key);
+  }
+};
+
+struct Entry {
+  PreferenceValue value;  // std::monostate: deleted, the delete not yet handed to the writer
+  bool dirty = false;     // listed in State::dirty
+};
+
+using Mirror = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using Node = Mirror::value_type;
+
+struct State {
+  std::mutex lifecycle;  // serialises Open and Close; taken before mutex
+
+  std::mutex mutex;  // guards everything below
+  // Every stored entry and every change not yet handed to the writer. Entries changed since the
+  // last hand-over are listed in dirty; node addresses stay valid until erased, and entries are
+  // erased only when the list is taken or cleared.
+  Mirror mirror;
+  std::vector<Node*> dirty;
+  bool deleteAll = false;  // DeleteAll() since the last hand-over
+  std::shared_ptr<PreferencesWriter> writer;  // set while a file is open
+  std::filesystem::path path;
+  bool exitHookInstalled = false;
+};
+
+// Never destroyed: other threads and the exit hook may use it during static destruction.
+State& S() {
+  static State* state = new State;
+  return *state;
+}
+
+Node& SlotLocked(State& s, std::string_view key) {
+  auto it = s.mirror.find(key);
+  if (it == s.mirror.end()) it = s.mirror.emplace(std::string(key), Entry{}).first;
+  return *it;
+}
+
+void MarkDirtyLocked(State& s, Node& node) {
+  if (node.second.dirty) return;
+  node.second.dirty = true;
+  s.dirty.push_back(&node);
+}
+
+bool HasChangesLocked(const State& s) { return s.deleteAll || !s.dirty.empty(); }
+
+// Takes the changes since the last hand-over as one batch; deleted entries leave the mirror.
+PreferenceBatch TakeBatchLocked(State& s) {
+  PreferenceBatch batch;
+  batch.deleteAll = std::exchange(s.deleteAll, false);
+  batch.rows.reserve(s.dirty.size());
+  std::vector<Node*> deleted;
+  for (Node* node : s.dirty) {
+    node->second.dirty = false;
+    batch.rows.push_back({node->first, node->second.value});
+    if (std::holds_alternative<std::monostate>(node->second.value)) deleted.push_back(node);
+  }
+  s.dirty.clear();
+  for (Node* node : deleted) s.mirror.erase(s.mirror.find(node->first));
+  return batch;
+}
+
+// Hands the pending changes (or a retry of failed ones) to the writer; returns the sequence
+// number to wait for. Requires an open file.
+std::uint64_t HandOverLocked(State& s) {
+  if (HasChangesLocked(s)) return s.writer->Submit(TakeBatchLocked(s));
+  if (s.writer->HasBacklog()) return s.writer->Submit({});
+  return s.writer->Submitted();
+}
+
+bool FitsLimit(std::string_view key, std::size_t valueBytes) {
+  if (key.size() + valueBytes <= kMaxEntryBytes) return true;
+  Log::Error(fmt::format("[Preferences] Did not store the key '{}': the entry is {} bytes, over "
+                         "the limit of {} bytes.",
+                         key.substr(0, 64), key.size() + valueBytes, kMaxEntryBytes));
+  return false;
+}
+
+void CloseLocked(State& s) {
+  std::shared_ptr<PreferencesWriter> writer;
+  std::filesystem::path path;
+  {
+    std::lock_guard lock(s.mutex);
+    writer = std::move(s.writer);
+    if (writer && (HasChangesLocked(s) || writer->HasBacklog()))
+      writer->Submit(HasChangesLocked(s) ? TakeBatchLocked(s) : PreferenceBatch{});
+    s.mirror.clear();
+    s.dirty.clear();
+    s.deleteAll = false;
+    path = std::exchange(s.path, {});
+  }
+  if (!writer) return;
+  if (std::size_t lost = writer->Stop(); lost > 0)
+    Log::Error(fmt::format("[Preferences] Closed {} with {} changes that could not be written.",
+                           path.string(), lost));
+}
+
+}  // namespace
+
+bool Preferences::Open(const std::filesystem::path& file) {
+  State& s = S();
+  std::lock_guard lifecycle(s.lifecycle);
+  bool open;
+  {
+    std::lock_guard lock(s.mutex);
+    open = s.writer != nullptr;
+  }
+  // Only an open file is closed: changes made in memory only are kept for the new file.
+  if (open) CloseLocked(s);
+
+  std::vector<PreferenceRow> rows;
+  std::unique_ptr<PreferencesFile> opened = PreferencesFile::Open(file, rows);
+  if (!opened) return false;
+  Mirror loaded;
+  loaded.reserve(rows.size());
+  for (auto& row : rows) loaded.emplace(std::move(row.key), Entry{std::move(row.value), false});
+  auto writer = std::make_shared<PreferencesWriter>(std::move(opened));
+
+  {
+    std::lock_guard lock(s.mutex);
+    // Changes made while the store was in memory only go over the file's contents, in order, and
+    // stay pending for the next commit. A DeleteAll() among them also empties the file.
+    if (s.deleteAll) loaded.clear();
+    std::vector<Node*> dirty;
+    dirty.reserve(s.dirty.size());
+    for (Node* node : s.dirty) {
+      auto [it, inserted] =
+          loaded.insert_or_assign(node->first, Entry{std::move(node->second.value), true});
+      dirty.push_back(&*it);
+    }
+    s.mirror = std::move(loaded);
+    s.dirty = std::move(dirty);
+    s.writer = std::move(writer);
+    s.path = file;
+  }
+  Log::Info(fmt::format("[Preferences] Opened {} ({} keys).", file.string(), rows.size()));
+
+  // Registered after the log line above, so the log outlives the hook (exit handlers run in the
+  // reverse order of registration and construction).
+  if (!std::exchange(s.exitHookInstalled, true)) std::atexit([] { Preferences::Close(); });
+  return true;
+}
+
+void Preferences::Close() {
+  State& s = S();
+  std::lock_guard lifecycle(s.lifecycle);
+  CloseLocked(s);
+}
+
+std::filesystem::path Preferences::Path() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  return s.path;
+}
+
+void Preferences::SetInt(std::string_view key, int value) {
+  if (!FitsLimit(key, sizeof(int))) return;
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Node& node = SlotLocked(s, key);
+  PreferenceValue& stored = node.second.value;
+  // An unchanged value is not written again: games tend to store the same settings every frame.
+  if (const int* old = std::get_if<int>(&stored); old && *old == value) return;
+  stored = value;
+  MarkDirtyLocked(s, node);
+}
+
+void Preferences::SetFloat(std::string_view key, float value) {
+  if (!FitsLimit(key, sizeof(float))) return;
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Node& node = SlotLocked(s, key);
+  PreferenceValue& stored = node.second.value;
+  // Compared by bits, so -0 replaces 0 and a NaN equals itself.
+  if (const float* old = std::get_if<float>(&stored);
+      old && std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value))
+    return;
+  stored = value;
+  MarkDirtyLocked(s, node);
+}
+
+void Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!FitsLimit(key, value.size())) return;
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  Node& node = SlotLocked(s, key);
+  PreferenceValue& stored = node.second.value;
+  if (std::string* old = std::get_if<std::string>(&stored)) {
+    if (*old == value) return;
+    old->assign(value);  // reuses the string's buffer
+  } else {
+    stored.emplace<std::string>(value);
+  }
+  MarkDirtyLocked(s, node);
+}
+
+int Preferences::GetInt(std::string_view key, int defaultValue) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.mirror.find(key);
+  if (it == s.mirror.end()) return defaultValue;
+  const int* value = std::get_if<int>(&it->second.value);
+  return value ? *value : defaultValue;
+}
+
+float Preferences::GetFloat(std::string_view key, float defaultValue) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.mirror.find(key);
+  if (it == s.mirror.end()) return defaultValue;
+  const float* value = std::get_if<float>(&it->second.value);
+  return value ? *value : defaultValue;
+}
+
+std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.mirror.find(key);
+  const std::string* value =
+      it == s.mirror.end() ? nullptr : std::get_if<std::string>(&it->second.value);
+  return value ? *value : std::string(defaultValue);
+}
+
+bool Preferences::HasKey(std::string_view key) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.mirror.find(key);
+  return it != s.mirror.end() && !std::holds_alternative<std::monostate>(it->second.value);
+}
+
+void Preferences::DeleteKey(std::string_view key) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  auto it = s.mirror.find(key);
+  if (it == s.mirror.end()) {
+    // With a file open the mirror holds every stored key, so there is nothing to delete. In
+    // memory only, the delete is kept for the file a later Open() loads.
+    if (s.writer) return;
+    it = s.mirror.emplace(std::string(key), Entry{}).first;
+  } else if (std::holds_alternative<std::monostate>(it->second.value)) {
+    return;
+  }
+  it->second.value = std::monostate{};
+  MarkDirtyLocked(s, *it);
+}
+
+void Preferences::DeleteAll() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  s.mirror.clear();
+  s.dirty.clear();
+  s.deleteAll = true;
+}
+
+void Preferences::CommitFrame() {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  if (!s.writer) return;
+  if (!HasChangesLocked(s) && !s.writer->HasBacklog()) return;
+  HandOverLocked(s);
+}
+
+bool Preferences::Save() {
+  State& s = S();
+  std::shared_ptr<PreferencesWriter> writer;
+  std::uint64_t sequence;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.writer) return false;
+    writer = s.writer;
+    sequence = HandOverLocked(s);
+  }
+  return writer->Wait(sequence);
+}
+
+bool Preferences::WaitForPendingCommits() {
+  State& s = S();
+  std::shared_ptr<PreferencesWriter> writer;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.writer) return false;
+    writer = s.writer;
+  }
+  return writer->Wait(writer->Submitted());
+}
+
+void Preferences::SimulateDiskFailure(bool failing) { FailingDiskVfs::SetFailing(failing); }
+
+}  // namespace Platform
