@@ -1,0 +1,77 @@
+// Device: application and device facts (version, identifier, install mode, system language,
+// model, unique identifier, screen size and dpi, reachability) and opening URLs. A desktop has
+// none of these from a phone, so each fact is a setting: filled from the resource
+// "Device/DeviceSettings" when present, settable by the app and by tests.
+//
+//   if (Platform::Device::InternetReachability() == Platform::NetworkReachability::NotReachable) ...
+//   Platform::Device::Settings().systemLanguage = Platform::SystemLanguage::French;   // tests
+//   Platform::Device::OpenURL("market://details?id=com.example");   // recorded, logged on desktop
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Platform {
+
+enum class SystemLanguage {
+  Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+  English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+  Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
+  Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
+  Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown,
+};
+
+// The enum value's name ("SerboCroatian"), and back (Unknown for a name that is none).
+std::string_view SystemLanguageName(SystemLanguage language);
+SystemLanguage ParseSystemLanguage(std::string_view name);
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+
+enum class RuntimePlatform { Desktop, Android, Editor };
+
+enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Editor };
+
+struct DeviceSettings {
+  std::string applicationVersion = "1.0.0";
+  std::string applicationIdentifier = "com.selvik.parvenza";
+  InstallMode installMode = InstallMode::Store;
+  RuntimePlatform platform = RuntimePlatform::Desktop;
+  SystemLanguage systemLanguage = SystemLanguage::English;
+  std::string deviceModel = "Desktop";
+  // Empty: made once from the machine id (or a random id kept in the data folder) on first use.
+  std::string deviceUniqueIdentifier;
+  int screenWidth = 1080;
+  int screenHeight = 1920;
+  // 0 where the system does not know it (common on desktops): callers fall back to a reference dpi.
+  float screenDpi = 0.f;
+  NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
+  bool isDebugBuild = false;
+};
+
+class Device {
+ public:
+  // The live settings; tests change them directly. Loaded from resources on first use.
+  static DeviceSettings& Settings();
+  static void ResetForTests();
+
+  static const std::string& ApplicationVersion() { return Settings().applicationVersion; }
+  static const std::string& ApplicationIdentifier() { return Settings().applicationIdentifier; }
+  static InstallMode GetInstallMode() { return Settings().installMode; }
+  static RuntimePlatform Platform() { return Settings().platform; }
+  static SystemLanguage GetSystemLanguage() { return Settings().systemLanguage; }
+  static const std::string& DeviceModel() { return Settings().deviceModel; }
+  static const std::string& DeviceUniqueIdentifier();
+  static int ScreenWidth() { return Settings().screenWidth; }
+  static int ScreenHeight() { return Settings().screenHeight; }
+  static float ScreenDpi() { return Settings().screenDpi; }
+  static NetworkReachability InternetReachability() { return Settings().reachability; }
+  static bool IsDebugBuild() { return Settings().isDebugBuild; }
+
+  // Asks the system to open the URL. On the desktop it is logged and recorded, never run as a
+  // command (the URL may come from data).
+  static void OpenURL(std::string_view url);
+  static std::vector<std::string> OpenedURLs();
+};
+
+}  // namespace Platform
