@@ -391,7 +391,7 @@ JsonParseResult JsonNode::TryParse(std::string_view text) {
 
 JsonKind JsonNode::Kind() const { return _value ? _value->Kind() : JsonKind::Absent; }
 bool JsonNode::IsAbsent() const { return IsAbsentValue(_value.get()); }
-bool JsonNode::IsNull() const { return _value && std::holds_alternative<Null>(_value->data); }
+bool JsonNode::IsNull() const { return _value && std::holds_alternative<JsonInternal::Null>(_value->data); }
 bool JsonNode::IsObject() const {
   return _value && (std::holds_alternative<JsonInternal::Object>(_value->data) ||
                     std::holds_alternative<std::shared_ptr<JsonRecord>>(_value->data));
