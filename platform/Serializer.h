@@ -45,9 +45,8 @@ class SerializerError : public std::runtime_error {
 };
 
 namespace SerializerInternal {
-// Written with ordered_json so record fields keep their declaration order; read with json (a
-// std::map per object), which reads big objects in O(n log n) where ordered_json's would be
-// quadratic. Record hooks are templates over both.
+// ordered_json keeps record fields in declaration order and tree members in their order. The
+// record functions also take nlohmann::json for callers that hold one.
 using WriteJson = nlohmann::ordered_json;
 using ReadJson = nlohmann::json;
 
@@ -56,9 +55,8 @@ concept HasBeforeSerialize = requires(T& value) { value.OnBeforeSerialize(); };
 template <class T>
 concept HasAfterDeserialize = requires(T& value) { value.OnAfterDeserialize(); };
 
-// Nesting depth of a JSON text (objects and arrays), counted outside strings; stops counting at
-// limit + 1. Keeps deep text away from the recursive DOM code.
-int NestingDepth(std::string_view text, int limit);
+// An exception's message without nlohmann's "[json.exception.type_error.302] " tag.
+std::string Reason(const std::exception& error);
 
 std::string Dump(const WriteJson& json);
 void LogWriteFailure(const char* what);
@@ -136,6 +134,11 @@ void ReadField(const Json& json, const char* name, T& value) {
 }
 
 template <class T>
+void AfterDeserialize(T& value) {
+  if constexpr (HasAfterDeserialize<T>) value.OnAfterDeserialize();
+}
+
+template <class T>
 const T& Prepared(const T& value, std::optional<T>& copy) {
   if constexpr (HasBeforeSerialize<T>) {
     copy.emplace(value);
@@ -172,17 +175,18 @@ class Serializer {
   template <class T>
   static std::optional<T> FromJson(std::string_view text, std::string* error) {
     if (error) error->clear();
-    if (SerializerInternal::NestingDepth(text, JsonNode::kMaxDepth) > JsonNode::kMaxDepth) {
-      if (error) *error = "nesting deeper than " + std::to_string(JsonNode::kMaxDepth) + " levels";
+    // Parsed by JsonNode (member order kept, nesting limited, iterative), then read through an
+    // ordered_json built without searching, so even a huge object reads in linear time.
+    std::string reason;
+    JsonNode node = JsonNode::Parse(text, reason);
+    if (!reason.empty()) {
+      if (error) *error = std::move(reason);
       return std::nullopt;
     }
-    try {
-      auto json = SerializerInternal::ReadJson::parse(text.begin(), text.end());
-      return FromNlohmannValue<T>(json);
-    } catch (const std::exception& e) {
-      if (error) *error = e.what();
-      return std::nullopt;
-    }
+    if constexpr (std::is_same_v<T, JsonNode>)
+      return node;
+    else
+      return FromNode<T>(node, error);
   }
 
   // The value as a JsonNode tree (absent when to_json throws; the failure is logged).
@@ -204,7 +208,7 @@ class Serializer {
     try {
       return FromNlohmannValue<T>(ToNlohmann(node));
     } catch (const std::exception& e) {
-      if (error) *error = e.what();
+      if (error) *error = SerializerInternal::Reason(e);
       return std::nullopt;
     }
   }
@@ -279,7 +283,7 @@ struct adl_serializer<std::optional<T>> {
       throw ::Platform::SerializerError(std::string(#Type " must be read from a JSON object, not ") + \
                                         json.type_name());                                         \
     PLATFORM_SERIALIZABLE_EACH_(PLATFORM_SERIALIZABLE_READ_, __VA_ARGS__)                         \
-    if constexpr (::Platform::SerializerInternal::HasAfterDeserialize<Type>) value.OnAfterDeserialize(); \
+    ::Platform::SerializerInternal::AfterDeserialize(value);                                       \
   }
 
 #define PLATFORM_SERIALIZABLE_WRITE_(field) ::Platform::SerializerInternal::WriteField(json, #field, source_.field);

@@ -17,32 +17,12 @@ using JsonInternal::ValuePtr;
 
 namespace SerializerInternal {
 
-int NestingDepth(std::string_view text, int limit) {
-  int depth = 0;
-  int deepest = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\')
-        ++i;  // the escaped character cannot end the string
-      else if (c == '"')
-        inString = false;
-      continue;
-    }
-    switch (c) {
-      case '"': inString = true; break;
-      case '{':
-      case '[':
-        if (++depth > deepest) deepest = depth;
-        if (deepest > limit) return deepest;
-        break;
-      case '}':
-      case ']': --depth; break;
-      default: break;
-    }
+std::string Reason(const std::exception& error) {
+  std::string_view message = error.what();
+  if (message.rfind("[json.exception.", 0) == 0) {
+    if (auto close = message.find("] "); close != message.npos) message.remove_prefix(close + 2);
   }
-  return deepest;
+  return std::string(message);
 }
 
 std::string Dump(const WriteJson& json) {
