@@ -144,7 +144,8 @@ class JsonNode {
   void Add(const JsonNode& value);
   void Set(std::string_view key, const JsonNode& value);
   void Set(int index, const JsonNode& value);
-  // Each returns the removed node, or an absent node when there was none.
+  // Each returns the removed node, or an absent node when there was none. Remove(index) on an
+  // object removes the member at that position.
   JsonNode Remove(std::string_view key);
   JsonNode Remove(int index);
   JsonNode Remove(const char* key) { return Remove(std::string_view(key ? key : "")); }

@@ -202,7 +202,7 @@ JsonKind Value::Kind() const {
 
 std::size_t Object::Find(std::string_view key) const {
   if (index) {
-    auto it = index->find(std::string(key));
+    auto it = index->find(key);
     return it == index->end() ? npos : it->second;
   }
   for (std::size_t i = 0; i < members.size(); ++i)
@@ -239,7 +239,7 @@ void Object::RebuildIndex() {
     index.reset();
     return;
   }
-  index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
+  index = std::make_unique<Index>();
   index->reserve(members.size());
   for (std::size_t i = 0; i < members.size(); ++i) index->emplace(members[i].first, i);
 }

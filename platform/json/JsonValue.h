@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,12 @@ struct Object {
   // Key -> position, kept from kIndexFrom members on, so big objects (a parsed dictionary) look
   // keys up in O(1) while small ones (records) stay a plain vector. Never built lazily on a read:
   // reading a tree from several threads must not write.
-  std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+  struct KeyHash {
+    using is_transparent = void;  // looks string_views up without making a string
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  using Index = std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>>;
+  std::unique_ptr<Index> index;
   static constexpr std::size_t kIndexFrom = 16;
 
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);

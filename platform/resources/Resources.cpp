@@ -28,6 +28,7 @@ struct State {
   std::optional<fs::path> root;
   std::optional<fs::path> streamingAssets;
   std::optional<fs::path> persistentData;
+  fs::path persistentCreated;  // the folder last made sure of, so later calls skip the file system
   fs::path persistentFailure;  // the folder last found impossible to create, logged once
   std::vector<LoadedAsset> assets;  // in load order
 };
@@ -161,8 +162,10 @@ fs::path Resources::PersistentDataPath() {
   std::lock_guard lock(state.mutex);
   if (!state.persistentData) state.persistentData = DefaultPersistentData();
   const fs::path path = *state.persistentData;
+  if (path == state.persistentCreated) return path;
   std::error_code ec;
   fs::create_directories(path, ec);
+  if (!ec) state.persistentCreated = path;
   if (ec && state.persistentFailure != path) {
     state.persistentFailure = path;
     Log::Error(fmt::format("[Resources] Could not create the data folder {}: {}. Set another one with "
@@ -176,6 +179,7 @@ void Resources::SetPersistentDataPath(const fs::path& path) {
   State& state = GetState();
   std::lock_guard lock(state.mutex);
   state.persistentData = path;
+  state.persistentCreated.clear();
 }
 
 void Resources::ResetPaths() {
@@ -184,6 +188,7 @@ void Resources::ResetPaths() {
   state.root.reset();
   state.streamingAssets.reset();
   state.persistentData.reset();
+  state.persistentCreated.clear();
   state.persistentFailure.clear();
   state.assets.clear();
 }
