@@ -21,6 +21,8 @@
 // - Add and Set on a handle without a node, or on a JSON null, first make it the container they
 //   need; on the placeholder of a missing key they create that key in the parent (also through
 //   several levels: `json["a"]["b"] = 1`). On strings, numbers, bools and records they do nothing.
+//   `node[key] = value` on a handle without a node cannot reach that handle (the slot holds a
+//   copy of it): the error is logged and nothing changes; start from JsonNode::Object().
 // - Parsing keeps the document as it is: nulls, empty strings and empty keys read from text stay.
 //
 // Records are answered as the record side of the tree expects them: IsObject() is true, Count()
@@ -35,8 +37,9 @@
 // sequence that is not UTF-8 is written as U+FFFD so the text always parses back.
 //
 // Threads: reading a tree from several threads at once is safe; changing it is not, so a tree
-// shared between threads needs its owner's lock. Do not put a node inside itself (a cycle):
-// writing stops at the depth limit and the nodes are never freed.
+// shared between threads needs its owner's lock. Storing a node directly in itself is refused
+// with an error; do not build longer cycles either: writing stops at the depth limit and the
+// nodes are never freed.
 #pragma once
 
 #include <concepts>

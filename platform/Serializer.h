@@ -7,15 +7,18 @@
 //   PLATFORM_SERIALIZABLE(Token, access_token, expires_in)       // next to the definition
 //   std::optional<Token> token = Platform::Serializer::FromJson<Token>(text);
 //
-// Text is compact JSON; record fields are written in declaration order; strings that are not
-// UTF-8 are written with U+FFFD in place of the bad bytes. Maps with string keys are objects,
+// Text is compact JSON; record fields are written in declaration order; a float is written with
+// its own shortest text (0.1f as 0.1); strings that are not UTF-8 are written with U+FFFD in
+// place of the bad bytes. Maps with string keys are objects,
 // maps with other keys arrays of [key, value] pairs. NaN and infinity are written as null (JSON
 // has none), and null does not read back as a number.
 //
 // Reading never throws: text that is not JSON, nesting deeper than JsonNode::kMaxDepth, or a
 // value of the wrong shape (a string for an int, an array for a record) gives std::nullopt and,
-// when asked, the reason. A record's fields missing from the text, or null there, keep the
-// defaults of the default-constructed record.
+// when asked, the reason. A number read into a record field or as the value itself must be a
+// number that fits the type (3000000000 does not fit an int, true is not a number); numbers
+// inside containers are converted as nlohmann-json does. A record's fields missing from the text,
+// or null there, keep the defaults of the default-constructed record.
 //
 // Hooks: a record with `void OnAfterDeserialize()` has it called once its fields are read; one
 // with `void OnBeforeSerialize()` has it called on a copy before the copy is written (the value
