@@ -140,6 +140,7 @@ class RoutinePromise {
  private:
   friend class Platform::Routine;
   friend struct EngineCore;
+  friend bool SuspendRoutine(RoutineCoroutine, WaitKind, double, const void*) noexcept;
 
   // Hands control back to the awaiting routine, or to the scheduler for a top-level routine.
   std::coroutine_handle<> Finish() noexcept;

@@ -44,7 +44,8 @@ double TimeScale();
 void SetTimeScale(double scale);
 
 double FixedDeltaTime();
-// Finite values > 0; below kMinimumFixedDeltaTime they are raised to it.
+// Finite values >= 0; below kMinimumFixedDeltaTime they are raised to it. Others are refused
+// with an error.
 void SetFixedDeltaTime(double seconds);
 // Scaled time of the last fixed step.
 double FixedTime();
