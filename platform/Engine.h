@@ -106,10 +106,11 @@ class Engine {
   // The root objects of the scene, in creation order (templates excluded).
   static std::vector<SceneObject*> RootObjects();
 
-  // Tests: destroys everything (kept objects and templates too, with their OnDisable and
-  // OnDestroy), stops every routine, clears hooks, events and signal state, installs a
-  // SystemClock and resets time, time scale, fixed step and frame count to their defaults.
-  // The calling thread becomes the main thread until the first Step.
+  // Tests: stops every routine (their RAII guards run), deletes every object (kept objects
+  // and templates too) without OnDisable/OnDestroy (a test resets after its locals are gone),
+  // clears hooks, events and signal state, installs a SystemClock and resets time, time
+  // scale, fixed step and frame count to their defaults. The calling thread becomes the main
+  // thread until the first Step.
   static void ResetForTests();
 };
 

@@ -136,25 +136,15 @@ void EngineCore::RunFixedSteps() {
 }
 
 void EngineCore::DestroyEverything() {
-  // Callbacks may create objects while others are destroyed; a few rounds settle it.
-  for (int round = 0; round < 8; ++round) {
-    if (roots.empty() && templates.empty() && destroyQueue.empty()) break;
-    for (auto* list : {&roots, &templates}) {
-      auto objects = *list;
-      for (SceneObject* o : objects) DestroyObjectNow(o);
-    }
-    auto queued = std::move(destroyQueue);
-    destroyQueue.clear();
-    for (auto& handle : queued)
-      if (Object* object = handle.Get()) DestroyNow(object);
-  }
+  // Routines first, while their owners still exist (their RAII guards may reach them); then
+  // the objects, without OnDisable/OnDestroy: tests reset after their locals are gone.
+  for (auto& record : records)
+    if (record.active) FreeRecord(&record);
   for (auto* list : {&roots, &templates}) {
     auto objects = std::move(*list);
     list->clear();
     for (SceneObject* o : objects) DeleteTree(o);
   }
-  for (auto& record : records)
-    if (record.active) FreeRecord(&record);
   destroyQueue.clear();
   delayedDestroys.clear();
   waiting.clear();

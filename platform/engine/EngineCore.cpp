@@ -21,17 +21,8 @@ EngineCore::EngineCore() : clock(std::make_shared<SystemClock>()), mainThread(st
   ResetTime();
 }
 
-EngineCore::~EngineCore() {
-  // Program exit: routines first (their RAII guards may still reach objects), then the objects,
-  // without callbacks: the rest of the program may already be gone.
-  for (auto& record : records)
-    if (record.active) FreeRecord(&record);
-  for (auto* list : {&roots, &templates}) {
-    auto objects = std::move(*list);
-    list->clear();
-    for (SceneObject* o : objects) DeleteTree(o);
-  }
-}
+// Program exit: the rest of the program may already be gone, so no callbacks.
+EngineCore::~EngineCore() { DestroyEverything(); }
 
 // ---- lists ----
 

@@ -8,6 +8,10 @@
 //     EXPECT_NEAR(ball->Transform().Position().y, -1, 1e-3);
 //   }
 //
+// TearDown runs after the test's locals are gone, so it deletes what is left without calling
+// OnDisable/OnDestroy. Routines still running are stopped and their RAII guards run: end a
+// routine whose guard points at a local of the test before the test returns.
+//
 // Step(seconds) advances the clock by exactly `seconds` and runs one frame. The fixture lifts
 // the cap on a frame's delta (Time::MaximumDeltaTime) so that Step(10) advances scaled time
 // by 10 s; the fixed steps of one frame stay capped at Engine::kMaxFixedStepsPerFrame, so drive
