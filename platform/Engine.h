@@ -21,7 +21,8 @@
 //   8. End of frame: routines waiting EndOfFrame, then the end-of-frame hooks (in the order
 //      added), then destroys: delayed destroys whose time has come and every Destroy of the
 //      frame (OnDisable, OnDestroy, then deletion, which turns their handles null).
-// Components take part in a pass in the order they became active and enabled. Exceptions
+// Components take part in a pass in the order they started (a re-enabled one goes last), and
+// only in the passes they override: a component without Update costs nothing in it. Exceptions
 // thrown by callbacks, routines and hooks are caught and logged as errors; the frame goes on.
 //
 // Everything here is main-thread only (the thread that runs the frame loop), except
@@ -73,8 +74,8 @@ class Engine {
   static bool HasFocus();
   static bool IsPaused();
 
-  // Ends the application: focus loss (when it has focus), then IsQuitting() is set and every
-  // active and enabled component gets OnApplicationQuit, then OnQuitting is raised. Only the
+  // Ends the application: IsQuitting() becomes true, then focus loss (when it has focus),
+  // then OnApplicationQuit on every active and enabled component, then OnQuitting. Only the
   // first call does anything. The frame loop goes on until the app loop stops stepping.
   static void Quit();
   static bool IsQuitting();

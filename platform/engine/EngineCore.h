@@ -107,7 +107,7 @@ struct EngineCore {
   bool inStep = false;
   bool hasFocus = true;
   bool paused = false;
-  bool quitting = false;
+  std::atomic<bool> quitting{false};  // read by QuitRequested from any thread
   std::atomic<std::thread::id> mainThread;
   bool mainThreadFixed = false;
 
@@ -185,8 +185,8 @@ struct EngineCore {
   void AdvanceTime();
   void RunFixedSteps();
 
+  // Routines stopped, objects deleted without callbacks, queues emptied.
   void DestroyEverything();
-  void ResetState();
 };
 
 inline EngineCore& Core() { return EngineCore::Get(); }

@@ -356,3 +356,41 @@ TEST_F(RoutineTest, HandlesAreEmptyByDefaultAndCompareByStart) {
   EXPECT_FALSE(a.IsRunning());
   EXPECT_TRUE(c.IsRunning());
 }
+
+TEST_F(RoutineTest, RoutineThatDestroysItsOwnerRunsToItsNextWaitThenStops) {
+  bool destroyed = false;
+  RoutineHandle handle = host->StartRoutine([](Host* self, bool* flag,
+                                               std::vector<std::string>* out) -> Routine {
+    Guard guard{flag};
+    co_await NextFrame{};
+    Destroy(self->Owner());
+    out->push_back("after destroy");
+    co_await NextFrame{};
+    out->push_back("never");
+  }(host, &destroyed, &log));
+
+  StepFrames(3);
+
+  EXPECT_THAT(log, ElementsAre("after destroy"));
+  EXPECT_TRUE(destroyed);
+  EXPECT_FALSE(handle.IsRunning());
+}
+
+TEST_F(RoutineTest, NestedRoutineDestroyedByItsHolderEndsTheAwaitingRoutine) {
+  // A step list keeps its routine objects and awaits them by reference; dropping the list
+  // while one of them is waiting must end the outer routine, not resume freed memory.
+  auto held = std::make_unique<Routine>(Steps(&log, 5));
+  bool destroyed = false;
+  RoutineHandle handle = host->StartRoutine([](Routine* inner, bool* flag) -> Routine {
+    Guard guard{flag};
+    co_await *inner;
+  }(held.get(), &destroyed));
+  Step();
+
+  held.reset();
+  Step();
+
+  EXPECT_FALSE(handle.IsRunning());
+  EXPECT_TRUE(destroyed);
+  EXPECT_THAT(log, ElementsAre("step 0 @0", "step 1 @1"));
+}
