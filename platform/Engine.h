@@ -7,7 +7,7 @@
 //
 // Order of one Step():
 //   1. Time: the clock's delta since the last frame, capped at Time::MaximumDeltaTime(),
-//      advances unscaled time, and times the time scale, scaled time; FrameCount + 1.
+//      advances unscaled time; times the time scale it advances scaled time; FrameCount + 1.
 //   2. A pending SIGTERM/SIGINT (InstallSignalHandlers) becomes focus loss + Quit().
 //   3. Start pass: Start of every component enabled since the last pass and not yet started
 //      (repeated until none is left, so a component added by a Start starts too).
