@@ -1,4 +1,5 @@
 #include "platform/Engine.h"
+#include "platform/Preferences.h"
 
 #include <fmt/format.h>
 
@@ -205,6 +206,8 @@ void Engine::Step() {
   }
   std::erase_if(core.hooks, [](const auto& entry) { return !entry.hook; });
   core.ProcessDestroys();
+  // Group commit: everything this frame wrote to the preferences store goes in one transaction.
+  Preferences::CommitFrame();
 
   --core.dispatchDepth;
   core.inStep = false;
@@ -245,6 +248,8 @@ void Engine::Quit() {
   RaiseFocus(false);
   core.DispatchToActive("OnApplicationQuit", [](Component* c) { c->OnApplicationQuit(); });
   RaiseEvent(OnQuitting, "OnQuitting");
+  // Whatever the quit handlers wrote reaches the file before the process ends.
+  Preferences::Save();
   --core.dispatchDepth;
 }
 
