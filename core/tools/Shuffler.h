@@ -31,8 +31,10 @@ namespace Selvik::Tools::Extensions {
 template <typename T>
 class Shuffler {
  public:
+  // The private generator takes its seed from the shared stream only when none is given, so a
+  // shuffler on a borrowed generator leaves the shared stream untouched.
   explicit Shuffler(Platform::RandomSource* random = nullptr)
-      : _ownRandom(Platform::Random::Source().Next()), _random(random) {}
+      : _ownRandom(random ? 0 : Platform::Random::Source().Next()), _random(random) {}
 
   template <std::ranges::input_range Items>
     requires std::convertible_to<std::ranges::range_reference_t<Items>, T>

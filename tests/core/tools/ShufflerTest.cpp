@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ranges>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,8 @@
 namespace {
 
 using Selvik::Tools::Extensions::Shuffler;
+
+static_assert(std::ranges::input_range<Shuffler<int>>);
 
 // Deals one whole cycle: until the pool runs out.
 std::vector<std::string> DealCycle(Shuffler<std::string>& shuffler) {
