@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "core/logging/ShellLog.h"
+#include "core/persistence/internal/CacheKeyList.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -28,10 +28,8 @@ struct KeyHash {
 struct TypedState {
   // Longs, objects and dictionaries written in this run; reads never fill it.
   std::unordered_map<std::string, std::any, KeyHash, std::equal_to<>> cache;
-  // The keys written, in the order first written, and the same keys for the membership test
-  // (a write must not cost a scan of every key).
-  std::vector<std::string> dataCacheKeysList;
-  std::unordered_set<std::string, KeyHash, std::equal_to<>> dataCacheKeys;
+  // The keys written, in the order first written.
+  internal::CacheKeyList dataCacheKeysList;
   bool isCacheKeyListInitialized = false;
   bool updatedKeysList = false;
   bool isInitialized = false;
@@ -186,7 +184,7 @@ void DataCache::PutInCache(std::string_view key, std::any value) {
     cache.emplace(std::string(key), std::move(value));
 }
 
-const std::any* DataCache::FindInCache(std::string_view key) {
+std::any* DataCache::FindInCache(std::string_view key) {
   auto& cache = Typed().cache;
   auto found = cache.find(key);
   return found == cache.end() ? nullptr : &found->second;
@@ -209,24 +207,19 @@ void DataCache::EnsureKeyList() {
   auto& state = Typed();
   if (state.isCacheKeyListInitialized) return;
   state.isCacheKeyListInitialized = true;
-  for (auto& key : GetObject<std::vector<std::string>>(CacheKeysKey, {})) {
-    // A damaged list may hold a key twice; it is listed once.
-    if (state.dataCacheKeys.insert(key).second) state.dataCacheKeysList.push_back(std::move(key));
-  }
+  // A damaged list may hold a key twice; it is listed once.
+  for (const auto& key : GetObject<std::vector<std::string>>(CacheKeysKey, {})) state.dataCacheKeysList.Add(key);
 }
 
 void DataCache::AddCacheKey(std::string_view key) {
   EnsureKeyList();
   auto& state = Typed();
-  if (state.dataCacheKeys.find(key) != state.dataCacheKeys.end()) return;
-  state.dataCacheKeys.emplace(key);
-  state.dataCacheKeysList.emplace_back(key);
-  state.updatedKeysList = true;
+  if (state.dataCacheKeysList.Add(key)) state.updatedKeysList = true;
 }
 
 std::vector<std::string> DataCache::GetSavedKeys() {
   EnsureKeyList();
-  return Typed().dataCacheKeysList;
+  return Typed().dataCacheKeysList.Keys();
 }
 
 void DataCache::Save() {
@@ -234,7 +227,7 @@ void DataCache::Save() {
   if (state.updatedKeysList) {
     // Written before "DataCache_Keys" itself is listed, so the first save leaves it out and the
     // next one (after another new key) takes it in.
-    SetObject(CacheKeysKey, state.dataCacheKeysList);
+    SetObject(CacheKeysKey, state.dataCacheKeysList.Keys());
     state.updatedKeysList = false;
   }
   Preferences::Save();
@@ -248,11 +241,7 @@ void DataCache::SaveOnUnfocus() {
 void DataCache::DeleteKey(std::string_view key) {
   EnsureKeyList();
   auto& state = Typed();
-  if (auto found = state.dataCacheKeys.find(key); found != state.dataCacheKeys.end()) {
-    state.dataCacheKeys.erase(found);
-    std::erase(state.dataCacheKeysList, key);
-    state.updatedKeysList = true;
-  }
+  if (state.dataCacheKeysList.Remove(key)) state.updatedKeysList = true;
   if (auto found = state.cache.find(key); found != state.cache.end()) state.cache.erase(found);
   Preferences::DeleteKey(key);
 }
@@ -260,10 +249,9 @@ void DataCache::DeleteKey(std::string_view key) {
 void DataCache::DeleteDataCache() {
   EnsureKeyList();
   auto& state = Typed();
-  for (const auto& key : state.dataCacheKeysList) Preferences::DeleteKey(key);
+  for (const auto& key : state.dataCacheKeysList.Keys()) Preferences::DeleteKey(key);
   Preferences::DeleteKey(CacheKeysKey);
-  state.dataCacheKeysList.clear();
-  state.dataCacheKeys.clear();
+  state.dataCacheKeysList.Clear();
   state.updatedKeysList = false;
   state.cache.clear();
   Preferences::Save();

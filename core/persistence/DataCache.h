@@ -132,7 +132,7 @@ class DataCache {
   // declared with PLATFORM_SERIALIZABLE, JsonNode, ...).
   template <class T>
   static void SetObject(std::string_view key, const T& value) {
-    PutInCache(key, std::any(value));
+    KeepInCache(key, value);
     Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::ValueView<T>{value}));
     AddCacheKey(key);
   }
@@ -159,7 +159,7 @@ class DataCache {
 
   template <CacheDictionaryType Map>
   static void SetDictionary(std::string_view key, const Map& dictionary) {
-    PutInCache(key, std::any(dictionary));
+    KeepInCache(key, dictionary);
     Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::DictionaryView<Map>{dictionary}));
     AddCacheKey(key);
   }
@@ -270,7 +270,19 @@ class DataCache {
  private:
   static void PutInCache(std::string_view key, std::any value);
   // The held value, or nullptr when the key is not in memory.
-  static const std::any* FindInCache(std::string_view key);
+  static std::any* FindInCache(std::string_view key);
+  // Rewriting a key with a value of the same type assigns in place, reusing its storage.
+  template <class T>
+  static void KeepInCache(std::string_view key, const T& value) {
+    if (std::any* held = FindInCache(key)) {
+      if (T* same = std::any_cast<T>(held))
+        *same = value;
+      else
+        *held = value;
+      return;
+    }
+    PutInCache(key, std::any(value));
+  }
   static void LogWrongTypeInCache(std::string_view key);
   static void LogUnreadable(std::string_view key, const std::string& reason);
   static void SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
