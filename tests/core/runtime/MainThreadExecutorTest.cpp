@@ -93,6 +93,23 @@ TEST_F(MainThreadExecutorTest, StartSequenceCreatesTheExecutorHiddenAndNotSaved)
   EXPECT_TRUE(sequence->IsRunning());
 }
 
+TEST_F(MainThreadExecutorTest, StartSequenceFromAnotherThreadIsLoggedAndStartsAtTheNextFrame) {
+  MainThreadExecutor::initEngineThread(true);
+  LogCapture capture;
+  Journal journal;
+  auto sequence = Sequence::Create();
+  sequence->AddAction(journal.Entry("step"));
+  std::thread worker([&] { MainThreadExecutor::StartSequence(sequence, 1, 0, 0); });
+  worker.join();
+  EXPECT_TRUE(journal.entries.empty());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "StartSequence called outside the main thread"));
+
+  Step();
+
+  EXPECT_THAT(journal.entries, ElementsAre("step @1"));
+  EXPECT_TRUE(journal.allOnMainThread);
+}
+
 TEST_F(MainThreadExecutorTest, ActionQueuedByAnActionRunsOneFrameLater) {
   Journal journal;
   MainThreadExecutor::ExecuteInFrame([&] {
