@@ -40,7 +40,8 @@ class Dictionary {
   Dictionary(const Dictionary& other) : _entries(other._entries) { Reindex(); }
   Dictionary& operator=(const Dictionary& other) {
     if (this != &other) {
-      _entries = other._entries;
+      // Through a temporary: list's copy assignment would assign into the const keys.
+      _entries = std::list<value_type>(other._entries);
       Reindex();
     }
     return *this;
