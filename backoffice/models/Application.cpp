@@ -86,7 +86,7 @@ std::int32_t Application::GetAndroidVersionCode() const {
   };
   std::int64_t a = 0, b = 0, c = 0;
   if (!ParseDecimal(parts[0], a) || !ParseDecimal(parts[1], b) || !ParseDecimal(parts[2], c))
-    return refuse("a part is not a decimal number");
+    return refuse("a part is not a decimal number of at most 10 digits");
   if (b > 99 || c > 99) return refuse("the second and third parts must lie in 0..99");
   if (BuildNumber < 0 || BuildNumber > 99) return refuse("the build number must lie in 0..99");
   const std::int64_t code = a * 1000000 + b * 10000 + c * 100 + BuildNumber;
