@@ -1,4 +1,9 @@
-// ISettingsAssetSingleton: the hook a single-instance settings asset runs once it is fetched.
+// ISettingsAssetSingleton: the hook a single-instance settings asset runs once it is fetched
+// (SettingsAssetSingleton<T> implements it; each asset type fills OnInit).
+//
+//   class TuningSettings : public Selvik::Shell::SettingsAssetSingleton<TuningSettings> {
+//    public: void OnInit() override { /* derived values from the fields just read */ }
+//   };
 #pragma once
 
 namespace Selvik::Shell {

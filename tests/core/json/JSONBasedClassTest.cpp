@@ -15,7 +15,7 @@ using Selvik::Libs::JSON::JSONBasedClass;
 using Selvik::Libs::JSON::JSONObjectClass;
 using Selvik::Libs::JSON::NotImplementedException;
 
-// A record that writes a member the document leaves empty: Add leaves it out.
+// A record with a member that is often empty: ToJSON adds it, so an empty one is left out.
 struct Player : JSONBasedClass {
   std::string name;
   std::string nickname;  // often empty
