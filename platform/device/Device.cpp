@@ -4,8 +4,10 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/Resources.h"
 
 namespace Platform {
 namespace {
@@ -24,9 +26,31 @@ struct DeviceState {
   std::vector<std::string> openedUrls;
 };
 
+// The desktop's stand-ins for a phone's facts, from the resource "Device/DeviceSettings".
+void ReadSettings(DeviceSettings& settings) {
+  JsonNode json = Resources::LoadJson("Device/DeviceSettings");
+  if (!json.IsObject()) return;
+  auto text = [&](const char* key, std::string& field) {
+    if (json.HasKey(key)) field = json[key].Value();
+  };
+  text("applicationVersion", settings.applicationVersion);
+  text("applicationIdentifier", settings.applicationIdentifier);
+  text("deviceModel", settings.deviceModel);
+  text("deviceUniqueIdentifier", settings.deviceUniqueIdentifier);
+  if (json.HasKey("systemLanguage")) settings.systemLanguage = ParseSystemLanguage(json["systemLanguage"].Value());
+  if (json.HasKey("screenWidth")) settings.screenWidth = json["screenWidth"].AsInt();
+  if (json.HasKey("screenHeight")) settings.screenHeight = json["screenHeight"].AsInt();
+  if (json.HasKey("screenDpi")) settings.screenDpi = json["screenDpi"].AsFloat();
+  if (json.HasKey("isDebugBuild")) settings.isDebugBuild = json["isDebugBuild"].AsBool();
+}
+
 DeviceState& State() {
-  static DeviceState state;
-  return state;
+  static DeviceState* state = [] {
+    auto* created = new DeviceState;  // never destroyed: read by objects torn down at exit
+    ReadSettings(created->settings);
+    return created;
+  }();
+  return *state;
 }
 
 std::string MachineId() {

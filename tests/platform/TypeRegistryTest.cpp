@@ -8,27 +8,8 @@
 #include <string>
 #include <vector>
 
-#if __has_include("platform/Engine.h")
 #include "platform/Engine.h"
-#define TYPE_REGISTRY_TEST_FAKE_ENGINE 0
-#else
-// Until the engine header exists: the smallest scene object and component that the component
-// registration needs (AddComponent<T>). Compiled out once the real engine is there.
-#define TYPE_REGISTRY_TEST_FAKE_ENGINE 1
-namespace Platform {
-class Object : public Reflectable {};
-class Component : public Object {};
-class SceneObject {
- public:
-  template <class T>
-  T* AddComponent() {
-    components.push_back(std::make_unique<T>());
-    return static_cast<T*>(components.back().get());
-  }
-  std::vector<std::unique_ptr<Component>> components;
-};
-}  // namespace Platform
-#endif
+#include "tests/support/EngineFixture.h"
 
 namespace Tests::Types {
 
@@ -274,8 +255,7 @@ TEST(TypeRegistry, BadOrTakenNamesAreRefusedWithAnError) {
   EXPECT_EQ(TypeRegistry::Find("Tests.Types.TwiceAgain"), nullptr);
 }
 
-TEST(TypeRegistry, ComponentIsAddedToASceneObjectNotCreatedAlone) {
-#if TYPE_REGISTRY_TEST_FAKE_ENGINE
+TEST_F(EngineTest, RegisteredComponentIsAddedToASceneObjectNotCreatedAlone) {
   const TypeInfo* rotator = TypeRegistry::Find("Tests.Types.Rotator, Framework");
   ASSERT_NE(rotator, nullptr);
   EXPECT_TRUE(rotator->isComponent);
@@ -283,21 +263,16 @@ TEST(TypeRegistry, ComponentIsAddedToASceneObjectNotCreatedAlone) {
   EXPECT_EQ(rotator->Create(), nullptr);
   EXPECT_EQ(NamesOf(TypeRegistry::DerivedFrom("Tests.Types.Spinner")), std::vector<std::string>{"Tests.Types.Rotator"});
 
-  Platform::SceneObject object;
-  Platform::Component* added = rotator->AddTo(object);
+  auto* object = Platform::SceneObject::Create("Holder");
+  Platform::Component* added = rotator->AddTo(*object);
   ASSERT_NE(added, nullptr);
-  ASSERT_EQ(object.components.size(), 1u);
-  EXPECT_EQ(object.components[0].get(), added);
+  EXPECT_EQ(added->Owner(), object);
   EXPECT_TRUE(rotator->IsInstance(*added));
   EXPECT_FALSE(TypeRegistry::Find("Tests.Types.Car")->IsInstance(*added));
   EXPECT_EQ(std::any_cast<float>(rotator->FindMember("speed")->Get(*added)), 90.0f);
 
   // A plain type is never added as a component.
-  EXPECT_EQ(TypeRegistry::Find("Tests.Types.Car")->AddTo(object), nullptr);
-  EXPECT_EQ(object.components.size(), 1u);
-#else
-  GTEST_SKIP() << "Runs against the fake engine only; cover AddTo in the engine tests.";
-#endif
+  EXPECT_EQ(TypeRegistry::Find("Tests.Types.Car")->AddTo(*object), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "app/GameScene.h"
+
+#include <memory>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+
+namespace Parvenza::App {
+
+using Selvik::Services::ServicesManager;
+using Selvik::Services::ServicesManagerSettings;
+
+GameScene BuildGameScene() {
+  GameScene scene;
+
+  auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
+  if (!settings) {
+    Platform::Log::Error(std::string("[Game] Settings asset \"") + ServicesManagerSettings::kResourcePath +
+                         "\" is missing: starting without services.");
+    settings = std::make_shared<ServicesManagerSettings>();
+  }
+  auto* registryObject = Platform::SceneObject::Create("ServicesManager");
+  scene.services = registryObject->AddComponent<ServicesManager>(settings);
+  return scene;
+}
+
+}  // namespace Parvenza::App

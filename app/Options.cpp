@@ -1,0 +1,82 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace Parvenza::App {
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: parvenza [--headless] [--frames N] [--data-dir DIR] [--seed N] [--help]\n"
+         "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
+         "  --frames N      stop after N frames (headless default: 600)\n"
+         "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
+         "  --seed N        seed of the random source, to repeat a run exactly\n"
+         "  --help          show this text\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    // Options that take a value accept "--name value" and "--name=value".
+    std::string_view name = arg, value;
+    bool inlineValue = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      name = arg.substr(0, eq);
+      value = arg.substr(eq + 1);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() -> bool {
+      if (inlineValue) return true;
+      if (i + 1 >= argc) {
+        error = std::string(name) + " needs a value";
+        return false;
+      }
+      value = argv[++i];
+      return true;
+    };
+
+    if (name == "--help" || name == "-h") {
+      options.help = true;
+    } else if (name == "--headless") {
+      options.headless = true;
+    } else if (name == "--frames") {
+      if (!takeValue()) return false;
+      long long frames = 0;
+      if (!ParseNumber(value, frames) || frames < 0) {
+        error = "--frames takes a whole number of frames, 0 or more (got \"" + std::string(value) + "\")";
+        return false;
+      }
+      options.frames = frames;
+    } else if (name == "--data-dir") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--data-dir takes a folder";
+        return false;
+      }
+      options.dataDir = std::string(value);
+    } else if (name == "--seed") {
+      if (!takeValue()) return false;
+      std::uint64_t seed = 0;
+      if (!ParseNumber(value, seed)) {
+        error = "--seed takes a whole number, 0 or more (got \"" + std::string(value) + "\")";
+        return false;
+      }
+      options.seed = seed;
+    } else {
+      error = "unknown option \"" + std::string(arg) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace Parvenza::App

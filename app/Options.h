@@ -1,0 +1,30 @@
+// Options: the command line of the game executable.
+//
+//   Options options;
+//   std::string error;
+//   if (!ParseOptions(argc, argv, options, error)) { print(error); return 2; }
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Parvenza::App {
+
+struct Options {
+  bool help = false;
+  // No window: frames advance at a fixed 60 Hz as fast as the machine allows.
+  bool headless = false;
+  // Frames to run; none: until quit (headless default: kDefaultHeadlessFrames).
+  std::optional<long long> frames;
+  // The player's data folder; empty: the default under $XDG_DATA_HOME.
+  std::string dataDir;
+  std::optional<std::uint64_t> seed;
+};
+
+inline constexpr long long kDefaultHeadlessFrames = 600;
+
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+std::string Usage();
+
+}  // namespace Parvenza::App
