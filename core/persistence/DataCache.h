@@ -4,21 +4,39 @@
 //   as given; objects as {"value": v} and dictionaries as {"keys": [...], "values": [...]} in JSON
 //   text; temporary values with an expiry under key + "_date"; the list of keys written, saved
 //   under "DataCache_Keys" at every loss of focus (OnGameStart subscribes the flush).
+// - Expiring JSON records (any thread): a CachedData per key, in memory at once and stored as
+//   compact JSON {"data", "lifetime", "date"} on the main thread, under a key that carries the
+//   back-office environment outside production; records not kept at logout are listed under
+//   "key_for_keys".
 //
-//   DataCache::SetInt("PLAYER_LEVEL", 4);                        // stored at once
-//   DataCache::SetObject("scores", std::vector<int>{1, 2});       // text {"value":[1,2]}
-//   int bonus = DataCache::GetTemporaryInt("BONUS", 0);           // 0 once the expiry passed
+//   DataCache::SetInt("PLAYER_LEVEL", 4);                                  // typed, stored at once
+//   DataCache::CacheValue("consent", Platform::JsonNode(1), 30, TIME_UNIT::Days);  // a record
+//   Platform::JsonNode answer = DataCache::GetValue("consent");            // absent once expired
 //
-// Stored forms: SetInt, SetFloat and SetString write the preference of that type; SetBool the
-// int 1 or 0; SetLong its decimal text; SetObject and SetDictionary their JSON text. Longs,
+// Typed stored forms: SetInt, SetFloat and SetString write the preference of that type; SetBool
+// the int 1 or 0; SetLong its decimal text; SetObject and SetDictionary their JSON text. Longs,
 // objects and dictionaries written in this run are kept in memory (`cache`) and read from there.
 //
-// Nothing here logs a stored value: values carry consent answers and tokens.
+// Records and threads: the record map, the remove list and the record entries of the store are
+// changed under one lock. The store is written on the main thread (the thread of the frame loop):
+// at once when the caller is on it, otherwise in the next frame step through MainThreadExecutor.
+// A queued store write stores the record it was queued with, and only when no later write or
+// removal of the key came after it; a removal is ordered after the writes queued before it. So
+// the store always ends as the last operation of each key left it, and until then reads (and
+// HasDataKey) answer as if the queued steps had run.
+//
+// Nodes the reads return are the cache's own, except the copies of GetJSONArray from memory and
+// of GetValue: read and change them on the main thread only, since another thread's removal or
+// rewrite of the record may free the tree they belong to. From other threads, read through those
+// copies. Nothing here logs a stored value (values carry consent
+// answers, back-office answers and tokens): log lines give the key and the size of the text.
 #pragma once
 
 #include <any>
 #include <charconv>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +44,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/json/DictionnaryExtensions.h"
+#include "core/json/JSONExtensions.h"
+#include "core/persistence/CachedData.h"
 #include "core/persistence/TIME_UNIT.h"
+#include "core/persistence/WorkspaceSettings.h"
+#include "platform/JsonNode.h"
 #include "platform/Preferences.h"
 #include "platform/Serializer.h"
 
@@ -231,6 +254,162 @@ class DataCache {
     return IsTemporaryValid(key) ? GetDictionary<Map>(key, std::move(defaultValue)) : std::move(defaultValue);
   }
 
+  // ---- Expiring JSON records (any thread) ---------------------------------------------------
+
+  using ENVIRONMENT = Services::Brevanta::WorkspaceSettings::ENVIRONMENT;
+  // Absent: the current environment (WorkspaceSettings::GetEnvironment, PRODUCTION).
+  using Environment = std::optional<ENVIRONMENT>;
+
+  static constexpr std::string_view KEY_FOR_KEYS = "key_for_keys";
+
+  // The record key in the store: the key itself in PRODUCTION and for "WORKSPACE_SETTINGS" and
+  // "SYMBOLS", otherwise the environment's name, "_" and the key (LOCAL_ABC).
+  static std::string GetCacheKey(std::string_view key, Environment environment = std::nullopt);
+
+  // Caches the array as the key's record: lifetime time x timeUnit ms (negative: never expires),
+  // dated now. Memory at once; the store on the main thread. Unless keepOnLogout, the key joins
+  // the remove list. The array is held, not copied: do not change it afterwards.
+  static void CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time = -1,
+                             TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                             Environment environment = std::nullopt);
+  // A one-element array holding the object.
+  static void CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time = -1,
+                              TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                              Environment environment = std::nullopt);
+  // The object {"value": value}.
+  static void CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time = -1,
+                         TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                         Environment environment = std::nullopt);
+
+  // The records themselves as the array (they stay live records). No list (a null pointer)
+  // removes the key's record instead.
+  template <class R>
+    requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
+  static void CacheList(std::string_view key, const R& list, std::int64_t time = -1,
+                        TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                        Environment environment = std::nullopt) {
+    CacheJSONArray(key, Tools::Extensions::JSONExtensions::SetIntoJSONArray(list), time, timeUnit, keepOnLogout,
+                   environment);
+  }
+  template <class R>
+    requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
+  static void CacheList(std::string_view key, const R* list, std::int64_t time = -1,
+                        TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                        Environment environment = std::nullopt) {
+    if (!list) {
+      RemoveOne(key, environment);
+      return;
+    }
+    CacheList(key, *list, time, timeUnit, keepOnLogout, environment);
+  }
+  template <Tools::Extensions::JsonRecordType T>
+  static void CacheOne(std::string_view key, const std::shared_ptr<T>& record, std::int64_t time = -1,
+                       TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                       Environment environment = std::nullopt) {
+    CacheList(key, Tools::Extensions::RecordList<T>{record}, time, timeUnit, keepOnLogout, environment);
+  }
+  // The map's JSON object (DictionnaryExtensions::ConvertToJSON) as a one-element record.
+  template <Tools::Extensions::MapType M>
+  static void CacheDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+                              TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                              Environment environment = std::nullopt) {
+    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+                    environment);
+  }
+  // A map from string to lists of records, each list an array of the records' ToJSON.
+  template <Tools::Extensions::MapType M>
+  static void CacheListedDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+                                    TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                                    Environment environment = std::nullopt) {
+    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+                    environment);
+  }
+
+  // The record's array when the record is valid, else an absent node. From memory: a deep copy;
+  // the first read from the store: the record's own array. cachedData is set to the record found
+  // (expired ones too: it still gives the stale data), or null. An unreadable stored record is
+  // logged ("Error : " and the reason), removed, and reads as none. forceReset is not used.
+  static Platform::JsonNode GetJSONArray(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                         bool forceReset = false, Environment environment = std::nullopt);
+  static Platform::JsonNode GetJSONArray(std::string_view key, bool forceReset = false,
+                                         Environment environment = std::nullopt);
+  // The first element of a valid, non-empty record as an object: the record's own, not a copy.
+  static Platform::JsonNode GetJSONObject(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                          bool forceReset = false, Environment environment = std::nullopt);
+  static Platform::JsonNode GetJSONObject(std::string_view key, bool forceReset = false,
+                                          Environment environment = std::nullopt);
+  // A copy of the member "value" of GetJSONObject (absent when missing); defaultValue when there
+  // is no object.
+  static Platform::JsonNode GetValue(std::string_view key, const Platform::JsonNode& defaultValue = {},
+                                     bool forceReset = false, Environment environment = std::nullopt);
+
+  // The valid record's elements as records of T (CachedData::ConvertToList), else nullopt.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordList<T>> GetList(std::string_view key,
+                                                                 std::shared_ptr<CachedData>& cachedData,
+                                                                 bool forceReset = false,
+                                                                 Environment environment = std::nullopt) {
+    std::optional<Tools::Extensions::RecordList<T>> list;
+    WithValidRecord(key, cachedData, environment, [&](CachedData& record) { list = record.ConvertToList<T>(); });
+    return list;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordList<T>> GetList(std::string_view key, bool forceReset = false,
+                                                                 Environment environment = std::nullopt) {
+    std::shared_ptr<CachedData> cachedData;
+    return GetList<T>(key, cachedData, forceReset, environment);
+  }
+  // The valid record's first element as a T (CachedData::Extract), else null.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::shared_ptr<T> GetOne(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                   bool forceReset = false, Environment environment = std::nullopt) {
+    std::shared_ptr<T> one;
+    WithValidRecord(key, cachedData, environment, [&](CachedData& record) { one = record.Extract<T>(); });
+    return one;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::shared_ptr<T> GetOne(std::string_view key, bool forceReset = false,
+                                   Environment environment = std::nullopt) {
+    std::shared_ptr<CachedData> cachedData;
+    return GetOne<T>(key, cachedData, forceReset, environment);
+  }
+  // The object of GetJSONObject read as records of T by key (JSONExtensions::ConvertIntoDictionary),
+  // or nullopt when there is no object.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordDictionary<T>> GetDictionary(std::string_view key,
+                                                                             bool forceReset = false,
+                                                                             Environment environment = std::nullopt) {
+    std::optional<Tools::Extensions::RecordDictionary<T>> dictionary;
+    WithFirstObject(key, environment, [&](const Platform::JsonNode& object) {
+      dictionary = Tools::Extensions::JSONExtensions::ConvertIntoDictionary<T>(object);
+    });
+    return dictionary;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Dictionary<std::string, Tools::Extensions::RecordList<T>>> GetListedDictionary(
+      std::string_view key, bool forceReset = false, Environment environment = std::nullopt) {
+    std::optional<Tools::Dictionary<std::string, Tools::Extensions::RecordList<T>>> dictionary;
+    WithFirstObject(key, environment, [&](const Platform::JsonNode& object) {
+      dictionary = Tools::Extensions::JSONExtensions::ConvertIntoListedDictionary<T>(object);
+    });
+    return dictionary;
+  }
+
+  // Whether the store holds the key's record, counting the queued store steps as done (a write
+  // still queued: true; a removal still queued: false). The memory map is not consulted.
+  static bool HasDataKey(std::string_view key, Environment environment = std::nullopt);
+
+  // Removes the key's record from memory, from the remove list and from the store (on the main
+  // thread, after any write queued before). Nothing happens when neither the store nor memory
+  // holds it.
+  static void RemoveOne(std::string_view key, Environment environment = std::nullopt);
+  // Removes every record of the remove list, last first.
+  static void RemoveAll(Environment environment = std::nullopt);
+  // Empties the in-memory record map; stored records stay.
+  static void ClearLists();
+  // The remove list has been loaded (spelled so).
+  static bool IsInitiliazed();
+
   // ---- Key list and flushing ----------------------------------------------------------------
 
   // Lists the key (once) and marks the list changed.
@@ -263,8 +442,9 @@ class DataCache {
   static std::int64_t GetTimeStamp(std::int64_t duration, TIME_UNIT timeUnit);
   static double GetOldTimeStamp();
 
-  // Tests: forgets every in-memory state (cache, key list, flags, focus subscription) as a
-  // restart would; the preferences store is not touched.
+  // Tests: forgets every in-memory state as a restart would (typed cache, key list, flags, focus
+  // subscription, record map, remove list, queued store steps, which then do nothing); the
+  // preferences store is not touched.
   static void ResetForTests();
 
  private:
@@ -288,6 +468,15 @@ class DataCache {
   static void SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
   static bool IsTemporaryValid(std::string_view key);
   static void EnsureKeyList();
+
+  // Runs use(record) under the record lock when the key's record is present and valid.
+  static void WithValidRecord(std::string_view key, std::shared_ptr<CachedData>& cachedData, Environment environment,
+                              const std::function<void(CachedData&)>& use);
+  // Runs use(object) under the record lock with the first object of the key's valid record.
+  static void WithFirstObject(std::string_view key, Environment environment,
+                              const std::function<void(const Platform::JsonNode&)>& use);
+  // On the main thread at once, otherwise queued for the next frame step.
+  static void ExecuteOnMainThread(std::function<void()> action);
 
   template <class Box>
   static std::optional<Box> ReadStored(std::string_view key) {

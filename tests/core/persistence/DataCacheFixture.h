@@ -1,6 +1,7 @@
 // DataCacheTest: an EngineTest that starts every test from an empty preferences store working in
-// memory and a DataCache that has forgotten everything, with the cache's info lines enabled and
-// captured. Restart() forgets the cache's memory as a new run of the game would.
+// memory, a DataCache that has forgotten everything and an empty main-thread executor, with the
+// cache's info lines (source Shell) enabled and captured. Restart() forgets the cache's memory as
+// a new run of the game would; Step() runs the store steps queued by other threads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "core/logging/ShellLog.h"
 #include "core/persistence/DataCache.h"
+#include "core/runtime/MainThreadExecutor.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
 #include "tests/support/EngineFixture.h"
@@ -20,6 +22,7 @@ class DataCacheTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
+    Selvik::Shell::MainThreadExecutor::ResetForTests();
     Platform::Preferences::Close();
     Platform::Preferences::DeleteAll();
     Selvik::Shell::DataCache::ResetForTests();
@@ -34,6 +37,7 @@ class DataCacheTest : public EngineTest {
     Selvik::Shell::DataCache::ResetForTests();
     Platform::Preferences::Close();
     Platform::Preferences::DeleteAll();
+    Selvik::Shell::MainThreadExecutor::ResetForTests();
     EngineTest::TearDown();
   }
 
