@@ -1,6 +1,10 @@
 #include "core/tools/ValueExtension.h"
 
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
+
+#include <fmt/format.h>
 
 #include "platform/Random.h"
 
@@ -45,6 +49,27 @@ Rect ValueExtension::Rescaled(Rect rect, float m) {
 Rect ValueExtension::WithPadding(Rect rect, int p) {
   const float pad = static_cast<float>(p);
   return {rect.x - pad, rect.y - pad, rect.width + 2 * pad, rect.height + 2 * pad};
+}
+
+std::vector<std::uint8_t> ValueExtension::ToByteArray(std::string_view text) {
+  std::vector<std::uint8_t> bytes;
+  if (text.empty()) return bytes;
+  for (std::size_t start = 0;;) {
+    const std::size_t dash = text.find('-', start);
+    std::string_view part = text.substr(start, dash == std::string_view::npos ? std::string_view::npos : dash - start);
+    std::string_view digits = part;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+    unsigned value = 0;
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    if (digits.empty() || error == std::errc::invalid_argument || end != digits.data() + digits.size())
+      throw std::invalid_argument(fmt::format("'{}' in '{}' is not a hexadecimal byte.", part, text));
+    if (error == std::errc::result_out_of_range || value > 0xFF)
+      throw std::out_of_range(fmt::format("'{}' in '{}' is too large for a byte.", part, text));
+    bytes.push_back(static_cast<std::uint8_t>(value));
+    if (dash == std::string_view::npos) break;
+    start = dash + 1;
+  }
+  return bytes;
 }
 
 }  // namespace Selvik::Tools::Extensions

@@ -5,6 +5,10 @@
 //   Platform::Rect hit = ValueExtension::WithPadding(buttonRect, 8);
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
 #include "platform/Math.h"
 
 namespace Selvik::Tools::Extensions {
@@ -34,6 +38,11 @@ class ValueExtension {
   static Platform::Rect Rescaled(Platform::Rect rect, float m);
   // Grown by p on every side (shrunk for a negative p).
   static Platform::Rect WithPadding(Platform::Rect rect, int p);
+
+  // Bytes from hexadecimal pairs joined by "-" ("0A-FF-10"); each part has one or two hex digits
+  // (an "0x" prefix allowed). A part that is not hexadecimal throws std::invalid_argument, one
+  // above FF std::out_of_range. An empty text gives no bytes.
+  static std::vector<std::uint8_t> ToByteArray(std::string_view text);
 };
 
 }  // namespace Selvik::Tools::Extensions

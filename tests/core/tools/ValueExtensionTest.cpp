@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <stdexcept>
 
 #include "platform/Random.h"
 
@@ -63,4 +64,19 @@ TEST(ValueExtension, RectanglesScaleAboutTheirCentreAndPad) {
   EXPECT_EQ(ValueExtension::WithPadding({10, 10, 20, 20}, 5), (Rect{5, 5, 30, 30}));
   EXPECT_EQ(ValueExtension::WithPadding({10, 10, 20, 20}, -5), (Rect{15, 15, 10, 10}));
   EXPECT_EQ(ValueExtension::centeredPivot, (Vector2{0.5f, 0.5f}));
+}
+
+TEST(ValueExtension, HexTextBecomesBytes) {
+  EXPECT_EQ(ValueExtension::ToByteArray("01-FF"), (std::vector<std::uint8_t>{1, 255}));
+  EXPECT_EQ(ValueExtension::ToByteArray("0A-ff-10-0x7"), (std::vector<std::uint8_t>{10, 255, 16, 7}));
+  EXPECT_TRUE(ValueExtension::ToByteArray("").empty());
+}
+
+TEST(ValueExtension, HexTextThatIsNoByteThrows) {
+  for (const char* bad : {"0G", "01--02", "-01", "01-", " 01", "+1", "0x"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_THROW(ValueExtension::ToByteArray(bad), std::invalid_argument);
+  }
+  EXPECT_THROW(ValueExtension::ToByteArray("01-100"), std::out_of_range);
+  EXPECT_THROW(ValueExtension::ToByteArray("FFFFFFFFFFFFFFFFFF"), std::out_of_range);
 }
