@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/tools/ImageExtensions.h"
+#include "platform/Log.h"
 #include "platform/Random.h"
 
 namespace Selvik::Tools::Extensions {
@@ -70,6 +72,24 @@ std::vector<std::uint8_t> ValueExtension::ToByteArray(std::string_view text) {
     start = dash + 1;
   }
   return bytes;
+}
+
+std::shared_ptr<Platform::Texture2D> ValueExtension::ToTexture2D(std::span<const std::uint8_t> bytes, int width,
+                                                                 int height) {
+  if (bytes.empty()) {
+    Platform::Log::Error(fmt::format("[ValueExtension] No bytes to decode into a {}x{} texture.", width, height));
+    return nullptr;
+  }
+  // The decoder gives the texture the image's size, so the size asked for is never allocated.
+  return ImageExtensions::LoadTexture(bytes);
+}
+
+std::shared_ptr<Platform::Sprite> ValueExtension::ToSprite(std::span<const std::uint8_t> bytes, int width, int height) {
+  std::shared_ptr<Platform::Texture2D> texture = ToTexture2D(bytes, width, height);
+  if (!texture) return nullptr;
+  // Over the texture's real size: a rectangle of width x height may not fit a smaller image.
+  return Platform::Sprite::Create(
+      texture, {0, 0, static_cast<float>(texture->Width()), static_cast<float>(texture->Height())}, centeredPivot);
 }
 
 }  // namespace Selvik::Tools::Extensions

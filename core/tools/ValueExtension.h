@@ -6,10 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Rendering.h"
 
 namespace Selvik::Tools::Extensions {
 
@@ -43,6 +46,12 @@ class ValueExtension {
   // (an "0x" prefix allowed). A part that is not hexadecimal throws std::invalid_argument, one
   // above FF std::out_of_range. An empty text gives no bytes.
   static std::vector<std::uint8_t> ToByteArray(std::string_view text);
+  // The PNG or JPEG image of the bytes; the image's own size wins over width x height, which
+  // only name the size expected. nullptr, with an error line, for bytes that are no image (or an
+  // image over the size cap).
+  static std::shared_ptr<Platform::Texture2D> ToTexture2D(std::span<const std::uint8_t> bytes, int width, int height);
+  // ToTexture2D, then a sprite over the whole decoded texture with pivot centeredPivot.
+  static std::shared_ptr<Platform::Sprite> ToSprite(std::span<const std::uint8_t> bytes, int width, int height);
 };
 
 }  // namespace Selvik::Tools::Extensions
