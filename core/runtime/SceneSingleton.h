@@ -20,6 +20,7 @@
 #include <mutex>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"

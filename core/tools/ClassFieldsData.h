@@ -19,7 +19,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/Engine.h"
+#include "platform/Handle.h"
+#include "platform/Math.h"
+#include "platform/Object.h"
 #include "platform/TypeRegistry.h"
 
 class ClassFieldsData {

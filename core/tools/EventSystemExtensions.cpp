@@ -9,7 +9,7 @@ bool EventSystemExtensions::IsTouchOverUIObject(const Platform::EventSystem* eve
   if (!current) return false;
   Platform::PointerEventData pointer{Platform::EventSystem::PointerPosition()};
   for (const Platform::RaycastResult& hit : current->RaycastAll(pointer))
-    if (hit.gameObject->ActiveSelf() && hit.gameObject->GetComponent<Platform::Button>()) return true;
+    if (hit.sceneObject->ActiveSelf() && hit.sceneObject->GetComponent<Platform::Button>()) return true;
   return false;
 }
 

@@ -1,6 +1,7 @@
 #include "core/tools/IntrospectionExtensions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>

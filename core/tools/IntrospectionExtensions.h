@@ -100,9 +100,10 @@ class IntrospectionExtensions {
       return value;
     } else if constexpr (std::is_same_v<V, std::nullptr_t>) {
       return {};
-    } else if constexpr (std::is_pointer_v<std::decay_t<V>> &&
-                         std::is_convertible_v<std::decay_t<V>, std::string_view>) {
-      // A C string (or a string literal): a null one is no value.
+    } else if constexpr (std::is_array_v<V> && std::is_convertible_v<const V&, std::string_view>) {
+      return std::any(std::string(value));  // a string literal
+    } else if constexpr (std::is_pointer_v<V> && std::is_convertible_v<V, std::string_view>) {
+      // A C string: a null one is no value.
       return value ? std::any(std::string(value)) : std::any();
     } else if constexpr (IsOptional<V>::value) {
       return value ? ToAny(*value) : std::any();

@@ -73,6 +73,6 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& point
   return hits;
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll({PointerPosition()}).empty(); }
+bool EventSystem::IsPointerOverUI() const { return !RaycastAll({PointerPosition()}).empty(); }
 
 }  // namespace Platform

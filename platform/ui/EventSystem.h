@@ -3,8 +3,8 @@
 // pointer must move while pressed before a press becomes a drag.
 //
 //   Platform::EventSystem::SetPointerPosition({540, 960});   // the window, or a test
-//   if (Platform::EventSystem* events = Platform::EventSystem::Current())
-//     bool overUi = events->IsPointerOverGameObject();
+//   Platform::EventSystem* events = Platform::EventSystem::Current();
+//   bool overUi = events && events->IsPointerOverUI();
 //
 // Current() is the first event system enabled among those still enabled. Hits are in screen
 // pixels, with the world coordinates of a screen-overlay canvas; the topmost hit comes first:
@@ -28,7 +28,7 @@ struct PointerEventData {
 };
 
 struct RaycastResult {
-  SceneObject* gameObject = nullptr;  // the object of the graphic hit
+  SceneObject* sceneObject = nullptr;  // the object of the graphic hit
   Graphic* graphic = nullptr;
   int sortingOrder = 0;  // of the graphic's root canvas
   int depth = 0;         // draw order: higher is drawn later, over the lower
@@ -55,7 +55,7 @@ class EventSystem : public Component {
   // Every active and enabled raycast target under a canvas that the pointer hits, topmost first.
   std::vector<RaycastResult> RaycastAll(const PointerEventData& pointer) const;
   // Whether the pointer at PointerPosition() is over any UI raycast target.
-  bool IsPointerOverGameObject() const;
+  bool IsPointerOverUI() const;
 
   void OnEnable() override;
   void OnDisable() override;

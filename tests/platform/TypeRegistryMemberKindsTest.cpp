@@ -61,7 +61,9 @@ TEST_F(TypeRegistryMemberKinds, MembersTellTheirKindAndWhetherTheyAreProperties)
     ASSERT_NE(member, nullptr);
     EXPECT_EQ(member->kind, c.kind);
     EXPECT_EQ(member->isProperty, c.property);
-    if (c.typeName) EXPECT_EQ(member->typeName, c.typeName);
+    if (c.typeName) {
+      EXPECT_EQ(member->typeName, c.typeName);
+    }
   }
 }
 

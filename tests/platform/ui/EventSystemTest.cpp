@@ -42,7 +42,7 @@ class EventSystemTest : public EngineTest {
   }
   static std::vector<std::string> HitNames(const std::vector<RaycastResult>& hits) {
     std::vector<std::string> names;
-    for (const auto& hit : hits) names.push_back(hit.gameObject->Name());
+    for (const auto& hit : hits) names.push_back(hit.sceneObject->Name());
     return names;
   }
 };
@@ -96,9 +96,9 @@ TEST_F(EventSystemTest, PointerOverUiUsesThePointerPosition) {
   auto* events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
 
   EventSystem::SetPointerPosition({500, 500});
-  EXPECT_TRUE(events->IsPointerOverGameObject());
+  EXPECT_TRUE(events->IsPointerOverUI());
   EventSystem::SetPointerPosition({10, 10});
-  EXPECT_FALSE(events->IsPointerOverGameObject());
+  EXPECT_FALSE(events->IsPointerOverUI());
 }
 
 TEST_F(EventSystemTest, NegativeDragThresholdIsRefused) {
