@@ -62,12 +62,13 @@ class SceneSingleton : public Platform::Component {
 
 template <class T>
 T* SceneSingleton<T>::Instance() {
-  if (ApplicationIsQuitting()) {
-    SceneSingletonDetail::LogQuitting(TypeName());
-    return nullptr;
-  }
+  // First, as the quit flag itself belongs to the main thread.
   if (!Platform::Engine::IsMainThread()) {
     SceneSingletonDetail::LogNotMainThread(TypeName());
+    return nullptr;
+  }
+  if (ApplicationIsQuitting()) {
+    SceneSingletonDetail::LogQuitting(TypeName());
     return nullptr;
   }
   std::lock_guard lock(_lock);

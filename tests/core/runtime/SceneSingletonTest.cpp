@@ -146,7 +146,9 @@ TEST_F(SceneSingletonTest, ComponentAskingForItselfWhileCreatedGetsItself) {
   EXPECT_EQ(Platform::Engine::RootObjects().size(), 1u);
 }
 
-TEST_F(SceneSingletonTest, AccessOffTheMainThreadIsRefused) {
+using SceneSingletonConcurrencyTest = SceneSingletonTest;
+
+TEST_F(SceneSingletonConcurrencyTest, AccessOffTheMainThreadIsRefused) {
   CrossPromotionManager::Instance();
   LogCapture capture;
   CrossPromotionManager* seen = reinterpret_cast<CrossPromotionManager*>(1);

@@ -186,7 +186,7 @@ TEST(IntrospectionExtensions, UnknownNameIsNoneAndTheSecondAnswerComesFromTheCac
   EXPECT_EQ(IntrospectionExtensions::GetTypeFromString("Tests.Introspection.Late"), nullptr);
 }
 
-TEST(IntrospectionExtensions, TypeLookupsFromManyThreadsAgree) {
+TEST(IntrospectionExtensionsConcurrency, TypeLookupsFromManyThreadsAgree) {
   const Platform::TypeInfo* settings = Platform::TypeRegistry::Of<Settings>();
   std::vector<std::thread> threads;
   std::atomic<int> wrong = 0;
