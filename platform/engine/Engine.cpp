@@ -1,4 +1,5 @@
 #include "platform/Engine.h"
+#include "platform/Android.h"
 #include "platform/Preferences.h"
 
 #include <fmt/format.h>
@@ -191,6 +192,9 @@ void Engine::Step() {
   core.RunRoutines();
   core.RunPass(Detail::kLateUpdateList, "LateUpdate", [](Component* c) { c->LateUpdate(); });
   core.RunEndOfFrameRoutines();
+  // The Android side's UI work and answers run here, so a message that destroys its popup
+  // object has it gone by the destroys below.
+  Android::Pump();
   // By index, holding each hook by shared pointer: a hook may add or remove hooks, itself too.
   const std::size_t hookCount = core.hooks.size();
   for (std::size_t i = 0; i < hookCount && i < core.hooks.size(); ++i) {
@@ -324,6 +328,7 @@ void Engine::ResetForTests() {
     return;
   }
   core.DestroyEverything();
+  Android::ResetForTests();
   core.hooks.clear();
   OnFocusChanged.Clear();
   OnPauseChanged.Clear();
