@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "backoffice/http/LogMasking.h"
+#include "backoffice/http/UrlEncoding.h"
 #include "backoffice/http/WebRequest.h"
 #include "backoffice/localization/LanguageConverter.h"
 #include "backoffice/models/ApplicationController.h"
@@ -52,14 +54,16 @@ JsonNode CopyOfParameters(const JsonNode& parameters) {
   return parameters.AsObject().Clone();
 }
 
-// A form field cannot carry a JSON null; refusing here keeps the failure inside the promise.
-void CheckFormFields(const JsonNode& parameters) {
-  for (auto [key, value] : parameters.Members())
-    if (value.IsNull()) throw std::invalid_argument("The parameter \"" + key + "\" is null; a form field needs a value.");
-}
-
 // The exchange lines: credentials masked at any depth, never the raw text.
-std::string ForLog(const JsonNode& json) { return Tools::NET::LogMasking::MaskedJson(json); }
+std::string ForLog(const JsonNode& json) { return Tools::NET::LogMasking::MaskedText(json); }
+
+// Slugs come from stored application records: one that could leave its path segment (a "/",
+// "..", "?", "#") is refused rather than sent. An empty slug is allowed: it counts as given.
+void CheckSlug(const std::optional<std::string>& slug, const char* what) {
+  if (!slug || slug->empty() || Tools::NET::UrlEncoding::IsSafeSlug(*slug)) return;
+  throw std::invalid_argument(std::string("The ") + what + " slug \"" + *slug +
+                              "\" cannot go into a URL path (letters, digits, \".\", \"_\" and \"-\" only).");
+}
 
 void LogTransportFailure(const std::string& url, const std::string& text) {
   ShellLog::LogError(LogSource::Web, "[POST][<--][" + url + "] ERROR : " + text);
@@ -123,7 +127,6 @@ Promise<APIResponse> RequestHandler::Post(const std::string& route, JsonNode par
         JsonNode fields = CopyOfParameters(parameters);
         if (Contains(route, "signed")) fields.Set("timestamp", Platform::Time::UtcNowMilliseconds());
         AddParameters(fields, Find(settings, "VersionNumber"));
-        CheckFormFields(fields);
         std::string url = GetURL(route, Find(settings, "ProdServerURL").value_or(""), Find(settings, "OrgSlug"),
                                  Find(settings, "AppSlug"));
         Send(url, fields, ParseTimeout(settings), file, promise, false, std::nullopt);
@@ -145,7 +148,6 @@ Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::
       .Then([route, parameters, file, promise, environment](const Settings& settings) {
         JsonNode fields = CopyOfParameters(parameters);
         AddAdminParameters(fields, environment);
-        CheckFormFields(fields);
         std::string url = GetURL(route, Find(settings, "ProdServerURL").value_or(""), Find(settings, "OrgSlug"),
                                  Find(settings, "AppSlug"));
         Send(url, fields, ParseTimeout(settings), file, promise, true, environment);
@@ -158,8 +160,8 @@ std::string RequestHandler::GetURL(const std::string& route, const std::string& 
                                    const std::optional<std::string>& orgSlug, const std::optional<std::string>& appSlug) {
   if (route.starts_with("http://") || route.starts_with("https://")) return route;
   // Slugs come from stored application records: checked, so none can change the path.
-  if (orgSlug) Tools::NET::WebRequest::CheckSlug(*orgSlug);
-  if (appSlug) Tools::NET::WebRequest::CheckSlug(*appSlug);
+  CheckSlug(orgSlug, "organisation");
+  CheckSlug(appSlug, "application");
   std::string slugPart;
   if (orgSlug && appSlug)
     slugPart = *orgSlug + "." + *appSlug;

@@ -69,7 +69,8 @@ class RequestHandler {
 
   // A route starting with "http://" or "https://" unchanged; otherwise prodServerURL + "/" +
   // (orgSlug + "." + appSlug, orgSlug, appSlug or "api": a slug given counts, even empty) + route.
-  // Throws std::invalid_argument for a slug that is not a plain slug (letters, digits, "-", "_").
+  // Throws std::invalid_argument for a slug that could leave its path segment (only letters,
+  // digits, ".", "_" and "-", and no "." or ".." alone).
   static std::string GetURL(const std::string& route, const std::string& prodServerURL,
                             const std::optional<std::string>& orgSlug = std::nullopt,
                             const std::optional<std::string>& appSlug = std::nullopt);
