@@ -58,7 +58,9 @@ class WebRequests {
   // 400; so `file` never holds a partial body, and two downloads to the same file never write
   // into each other. A failure, an abort or an error status deletes the temporary file and
   // leaves `file` as it was (the body of an error status is in HttpResponse::body). Missing
-  // parent folders are created.
+  // parent folders are created. With timeoutSeconds 0 a download has no limit on its whole
+  // length, only on stalls: it fails with "Request timeout" when connecting, or receiving less
+  // than a byte per second, lasts kDefaultTimeoutSeconds.
   static HttpTransfer DownloadToFile(std::string url, std::filesystem::path file,
                                      HttpHeaders headers = {}, int timeoutSeconds = 0);
 
@@ -74,7 +76,7 @@ class WebRequests {
   // The frame loop's step (Engine::Step calls it). One atomic load when nothing is in flight.
   static void Pump();
 
-  // Blocks the main thread until a socket of a request in flight is ready, libcurl's timer is
+  // Main thread: blocks until a socket of a request in flight is ready, libcurl's timer is
   // due, or maxSeconds have passed; returns at once when nothing is in flight or a request is
   // waiting to start. For headless loops and tests that wait for the network without spinning.
   // Returns whether something is ready for the next Pump().

@@ -125,7 +125,15 @@ void CurlTransfer::Setup(const TransferOptions& options) {
   curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(_easy, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheTimeoutSeconds);
   if (CURLSH* share = SharedCache()) curl_easy_setopt(_easy, CURLOPT_SHARE, share);
-  curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  if (!options.downloadFile.empty() && _request.timeoutSeconds <= 0) {
+    // A download of a large file may rightly take long: without a time-out of its own it is
+    // bounded by stalls instead (connect, or under a byte per second, for the default time).
+    curl_easy_setopt(_easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.defaultTimeoutSeconds));
+    curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.defaultTimeoutSeconds));
+  } else {
+    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  }
   curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
   curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
   curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);

@@ -96,9 +96,10 @@ class EngineMulti {
     state->downloadFile = std::move(downloadFile);
     {
       std::lock_guard lock(_mutex);
+      // Counted before the pump can see it, so that its settling never comes first.
+      g_live.fetch_add(1, std::memory_order_release);
       _starts.push_back(state);
     }
-    g_live.fetch_add(1, std::memory_order_release);
     return HttpTransfer(state);
   }
 
