@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/runtime/MainThreadExecutor.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -13,6 +14,8 @@ using Selvik::Services::ServicesManagerSettings;
 
 GameScene BuildGameScene() {
   GameScene scene;
+  // The bridge from other threads exists from the first frame, before any service queues work.
+  Selvik::Shell::MainThreadExecutor::initEngineThread(false);
 
   auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
   if (!settings) {

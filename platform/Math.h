@@ -91,6 +91,22 @@ struct Vector3 {
 
 constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
 
+// Four floats, as shaders and designers' settings take them (also a colour's layout).
+struct Vector4 {
+  float x = 0;
+  float y = 0;
+  float z = 0;
+  float w = 0;
+
+  static constexpr Vector4 Zero() { return {0, 0, 0, 0}; }
+  static constexpr Vector4 One() { return {1, 1, 1, 1}; }
+
+  constexpr Vector4 operator+(Vector4 o) const { return {x + o.x, y + o.y, z + o.z, w + o.w}; }
+  constexpr Vector4 operator-(Vector4 o) const { return {x - o.x, y - o.y, z - o.z, w - o.w}; }
+  constexpr Vector4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
+  constexpr bool operator==(const Vector4&) const = default;
+};
+
 // A unit quaternion (x, y, z imaginary, w real). Default-constructed it is the identity.
 struct Quaternion {
   float x = 0;
