@@ -59,28 +59,35 @@ LoopbackServer& PostServer() {
 size_t Discard(char*, size_t size, size_t count, void*) { return size * count; }
 
 // The baseline: one easy handle, the same request each time, its connection reused.
-double BarePosts(const std::string& url) {
-  CURL* easy = curl_easy_init();
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "Accept: application/json");
-  headers = curl_slist_append(headers, "Content-Type: text/plain; charset=utf-8");
-  headers = curl_slist_append(headers, "Expect:");
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDS, kJson.c_str());
-  curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(kJson.size()));
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Discard);
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT, 20L);
-  auto start = SteadyClock::now();
-  for (int i = 0; i < kPosts; ++i) {
-    if (curl_easy_perform(easy) != CURLE_OK) std::abort();
+class BareCurl {
+ public:
+  explicit BareCurl(const std::string& url) : _easy(curl_easy_init()) {
+    _headers = curl_slist_append(_headers, "Accept: application/json");
+    _headers = curl_slist_append(_headers, "Content-Type: text/plain; charset=utf-8");
+    _headers = curl_slist_append(_headers, "Expect:");
+    curl_easy_setopt(_easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headers);
+    curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, kJson.c_str());
+    curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(kJson.size()));
+    curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &Discard);
+    curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, 20L);
   }
-  double seconds = Seconds(SteadyClock::now() - start);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(easy);
-  return seconds;
-}
+  ~BareCurl() {
+    curl_slist_free_all(_headers);
+    curl_easy_cleanup(_easy);
+  }
+  double Posts(int count) {
+    auto start = SteadyClock::now();
+    for (int i = 0; i < count; ++i)
+      if (curl_easy_perform(_easy) != CURLE_OK) std::abort();
+    return Seconds(SteadyClock::now() - start);
+  }
+
+ private:
+  CURL* _easy;
+  curl_slist* _headers = nullptr;
+};
 
 HttpRequest Post(const std::string& url) {
   HttpRequest request{.method = "POST", .url = url, .content = HttpContent::Text(kJson)};
@@ -88,9 +95,9 @@ HttpRequest Post(const std::string& url) {
   return request;
 }
 
-// Waits for the last promise of a batch: the worker settles it, this thread sleeps on a
-// condition variable meanwhile.
-void Await(const Promise<HttpResponse>& promise) {
+// Waits until the promise settles on the worker; this thread sleeps on a condition variable.
+template <class T>
+void Await(const Promise<T>& promise) {
   std::mutex mutex;
   std::condition_variable done;
   bool settled = false;
@@ -104,12 +111,12 @@ void Await(const Promise<HttpResponse>& promise) {
 }
 
 // All queued at once; the client sends them one at a time, in order.
-double QueuedClientPosts(const std::string& url) {
+double QueuedClientPosts(const std::string& url, int count) {
   HttpClient::SetMaxInFlight(1);
   std::atomic<int> failures{0};
   auto start = SteadyClock::now();
   Promise<HttpResponse> last;
-  for (int i = 0; i < kPosts; ++i) {
+  for (int i = 0; i < count; ++i) {
     last = HttpClient::Send(Post(url));
     last.Then([&](const HttpResponse& r) { failures += r.status != 200; },
               [&](std::exception_ptr) { ++failures; });
@@ -123,12 +130,12 @@ double QueuedClientPosts(const std::string& url) {
 
 // Each sent from the continuation of the one before, on the worker: how a queue above the
 // client drains itself one request at a time without a thread hand-over.
-double ChainedClientPosts(const std::string& url) {
+double ChainedClientPosts(const std::string& url, int count) {
   struct Chain {
     std::string url;
-    int left = kPosts;
+    int left;
     int failures = 0;
-    Promise<void> done;
+    Promise<void> done{};
     void Next() {
       if (left-- == 0) {
         done.Resolve();
@@ -138,28 +145,19 @@ double ChainedClientPosts(const std::string& url) {
                                        [this](std::exception_ptr) { ++failures; Next(); });
     }
   };
-  Chain chain{url, kPosts, 0, {}};
+  Chain chain{url, count};
   auto start = SteadyClock::now();
   chain.Next();
-  std::mutex mutex;
-  std::condition_variable finished;
-  bool over = false;
-  chain.done.Finally([&] {
-    std::lock_guard lock(mutex);
-    over = true;
-    finished.notify_all();
-  });
-  std::unique_lock lock(mutex);
-  finished.wait(lock, [&] { return over; });
+  Await(chain.done);
   double seconds = Seconds(SteadyClock::now() - start);
   if (chain.failures) std::abort();
   return seconds;
 }
 
 // Each awaited by the caller before it sends the next: two thread hand-overs per post.
-double AwaitedClientPosts(const std::string& url) {
+double AwaitedClientPosts(const std::string& url, int count) {
   auto start = SteadyClock::now();
-  for (int i = 0; i < kPosts; ++i) {
+  for (int i = 0; i < count; ++i) {
     auto answer = HttpClient::Send(Post(url));
     Await(answer);
     if (!answer.IsResolved()) std::abort();
@@ -167,21 +165,26 @@ double AwaitedClientPosts(const std::string& url) {
   return Seconds(SteadyClock::now() - start);
 }
 
-template <double (*Client)(const std::string&)>
+// 2,000 posts each way per iteration, interleaved in slices of 100 (alternating which goes
+// first) so that both see the same state of this shared machine.
+template <double (*Client)(const std::string&, int)>
 void BM_HttpClientJsonPostsVsBareCurl(benchmark::State& state) {
+  constexpr int kSlice = 100;
   LoopbackServer& server = PostServer();
   const std::string url = server.Url("/publish");
-  BarePosts(url);  // warm both connections up
-  Client(url);
+  BareCurl bareCurl(url);
+  bareCurl.Posts(10);  // both connections open before timing
+  Client(url, 10);
   double bare = 0, client = 0;
   for (auto _ : state) {
-    // Alternating which goes first keeps a drift of the machine from favouring one.
-    if (state.iterations() % 2) {
-      bare += BarePosts(url);
-      client += Client(url);
-    } else {
-      client += Client(url);
-      bare += BarePosts(url);
+    for (int slice = 0; slice < kPosts / kSlice; ++slice) {
+      if (slice % 2) {
+        bare += bareCurl.Posts(kSlice);
+        client += Client(url, kSlice);
+      } else {
+        client += Client(url, kSlice);
+        bare += bareCurl.Posts(kSlice);
+      }
     }
   }
   const double n = static_cast<double>(state.iterations()) * kPosts;
@@ -198,7 +201,7 @@ void BM_HttpClientConnectionsPer2000Posts(benchmark::State& state) {
   LoopbackServer server({.threads = 4});
   server.Script("/publish", ScriptedAnswer::Json("{}"));
   const std::string url = server.Url("/publish");
-  for (auto _ : state) QueuedClientPosts(url);
+  for (auto _ : state) QueuedClientPosts(url, kPosts);
   state.counters["connections"] = static_cast<double>(server.ConnectionCount());
   state.counters["requests"] = static_cast<double>(server.RequestCount());
 }

@@ -185,10 +185,6 @@ class EngineMulti {
   bool Start(const std::shared_ptr<TransferState>& state, std::vector<Settlement>& done) {
     // Aborted while waiting: its abort settles it.
     if (state->abortRequested.load() || state->finished) return false;
-    if (auto error = CurlTransfer::Check(state->request)) {
-      done.push_back({state, std::nullopt, error});
-      return false;
-    }
     if (!_multi) {
       done.push_back({state, std::nullopt,
                       WebDetail::MakeError(WebErrorKind::Other, "Network error: web requests are unavailable")});
