@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 #include "platform/Android.h"
 #include "platform/Preferences.h"
+#include "platform/WebRequests.h"
 
 #include <fmt/format.h>
 
@@ -192,8 +193,11 @@ void Engine::Step() {
   core.RunRoutines();
   core.RunPass(Detail::kLateUpdateList, "LateUpdate", [](Component* c) { c->LateUpdate(); });
   core.RunEndOfFrameRoutines();
-  // The Android side's UI work and answers run here, so a message that destroys its popup
-  // object has it gone by the destroys below.
+  // Web answers settle here, so their continuations see this frame's state and their writes
+  // and destroys are handled by the steps below.
+  WebRequests::Pump();
+  // The Android side's UI work and answers run here too, for the same reason (a message that
+  // destroys its popup object has it gone by the destroys below).
   Android::Pump();
   // By index, holding each hook by shared pointer: a hook may add or remove hooks, itself too.
   const std::size_t hookCount = core.hooks.size();
@@ -328,6 +332,7 @@ void Engine::ResetForTests() {
     return;
   }
   core.DestroyEverything();
+  WebRequests::ResetForTests();
   Android::ResetForTests();
   core.hooks.clear();
   OnFocusChanged.Clear();
