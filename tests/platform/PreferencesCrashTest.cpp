@@ -199,7 +199,8 @@ TEST(PreferencesCrash, SigkillNeverCorruptsTheStoreNorLosesCompletedSaves) {
     ASSERT_TRUE(Preferences::Open(file));
     EXPECT_EQ(capture.Count(Platform::LogLevel::Error), 0);
     EXPECT_EQ(IntegrityCheck(file), "ok");
-    const int frame = Preferences::GetInt("last_frame", -1);
+    // No "last_frame" yet reads as frame 0, as the writer reads it: killed before its first commit.
+    const int frame = Preferences::GetInt("last_frame", 0);
     ASSERT_GE(frame, saved) << "a completed save was lost";
     ASSERT_GE(frame, stored);
     ExpectConsistentFrame(frame);
