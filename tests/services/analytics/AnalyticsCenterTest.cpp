@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/services/ServicesManager.h"
+#include "platform/Resources.h"
 #include "services/analytics/AnalyticsProviderConfig.h"
 #include "tests/services/analytics/AnalyticsTest.h"
 
@@ -32,6 +36,23 @@ TEST_F(AnalyticsCenterTest, RegistryCreatesTheCenterWhichRoutesAGameplayEventToI
     EXPECT_EQ(Provider(name).events[0].parameters.at("name"), ParameterValue("shop"));
   }
   EXPECT_TRUE(Provider("Gamma").events.empty());  // a UA provider only
+}
+
+TEST_F(AnalyticsCenterTest, TheGamesServiceSettingsCreateTheCenterByItsFullName) {
+  std::ifstream file(std::string(PARVENZA_RESOURCES_DIR) + "/Services/ServicesManagerSettings.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  resources.Write("Services/ServicesManagerSettings.json", text.str());
+  auto settings = Platform::Resources::Load<Selvik::Services::ServicesManagerSettings>(
+      Selvik::Services::ServicesManagerSettings::kResourcePath);
+  ASSERT_NE(settings, nullptr);
+
+  auto* registry = Platform::SceneObject::Create("ServicesManager")->AddComponent<Selvik::Services::ServicesManager>(settings);
+  auto* center = registry->GetService<AnalyticsCenter>();
+  ASSERT_NE(center, nullptr);
+  EXPECT_TRUE(center->IsInitialized());
+  EXPECT_TRUE(capture.Contains(LogLevel::Info, "[ServicesManager] Service Selvik.Services.ExternalServices.Analytics."
+                                               "AnalyticsCenter Init with success."));
 }
 
 TEST_F(AnalyticsCenterTest, InitialisesWithConsentEachDiscoveredProviderThatHasATemplate) {
