@@ -100,8 +100,10 @@ bool IsReserved(std::string_view key) {
 }
 
 std::vector<std::string> TemplateNames(bool (*keep)(const AnalyticsConfigTemplate&)) {
+  const auto& configurations = AnalyticsProviderConfig::Instance()->configurations;
   std::vector<std::string> names;
-  for (const auto& configuration : AnalyticsProviderConfig::Instance()->configurations)
+  names.reserve(configurations.size());
+  for (const auto& configuration : configurations)
     if (configuration && keep(*configuration)) names.push_back(configuration->name);
   return names;
 }
@@ -208,9 +210,14 @@ std::vector<std::string> AnalyticsCenter::GetAllProviders() {
 }
 
 std::shared_ptr<IAnalyticsProvider> AnalyticsCenter::GetProvider(std::string_view name) const {
+  const std::shared_ptr<IAnalyticsProvider>* found = FindProvider(name);
+  return found ? *found : nullptr;
+}
+
+const std::shared_ptr<IAnalyticsProvider>* AnalyticsCenter::FindProvider(std::string_view name) const {
   if (!_providers) return nullptr;
   auto found = _providers->find(name);
-  return found == _providers->end() ? nullptr : found->second;
+  return found == _providers->end() ? nullptr : &found->second;
 }
 
 // ---- User properties -------------------------------------------------------------------------
@@ -296,9 +303,9 @@ void AnalyticsCenter::RegisterProvidersInitCallBack(const std::string& providerN
 
 void AnalyticsCenter::SendEvent(std::string key, std::vector<std::string> providers, float value,
                                 ParameterMap parameters) {
-  // The work needs no routine of its own: SendEventAsync runs at once up to its first wait, and
-  // the waits start their own routines. Refusals are logged by SendEventAsync.
-  SendEventAsync(std::move(key), std::move(providers), value, std::move(parameters));
+  // The work needs no routine of its own: the body runs at once up to its first wait, and the
+  // waits start their own routines. No handle: nobody would read it. Refusals are logged.
+  SendEventBody(std::move(key), std::move(providers), value, std::move(parameters), nullptr);
 }
 
 void AnalyticsCenter::SendGamePlayEvent(std::string key, float value, ParameterMap parameters) {
@@ -311,6 +318,13 @@ void AnalyticsCenter::SendUAEvent(std::string key, float value, ParameterMap par
 
 Platform::Promise<void> AnalyticsCenter::SendEventAsync(std::string key, std::vector<std::string> providers,
                                                         float value, ParameterMap parameters) {
+  Platform::Promise<void> done;
+  SendEventBody(std::move(key), std::move(providers), value, std::move(parameters), &done);
+  return done;
+}
+
+void AnalyticsCenter::SendEventBody(std::string key, std::vector<std::string> providers, float value,
+                                    ParameterMap parameters, const Platform::Promise<void>* done) {
   if (parameters.IsNull()) parameters = ParameterMap::New();
   if (providers.empty())
     ShellLog::LogWarning(LogSource::Analytics, "No providers defined for event with key '" + key + "', not sending anything!");
@@ -320,18 +334,20 @@ Platform::Promise<void> AnalyticsCenter::SendEventAsync(std::string key, std::ve
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
     ShellLog::LogError(LogSource::Analytics, "Event '" + key + "' was not sent: " + ErrorText(error) + ".");
-    return Platform::Promise<void>::Rejected(error);
+    if (done) done->Reject(error);
+    return;
   }
   if (_isInit) {
     CompleteSendingEvent(key, providers, value, parameters);
-    return Platform::Promise<void>::Resolved();
+    if (done) done->Resolve();
+    return;
   }
   std::string what = "event '" + key + "'";
-  return AfterInitialization(
+  AfterInitialization(
       [this, key = std::move(key), providers = std::move(providers), value, parameters]() mutable {
         CompleteSendingEvent(key, providers, value, parameters);
       },
-      what);
+      what, done);
 }
 
 std::string AnalyticsCenter::HarmonizeString(std::string_view text) {
@@ -367,14 +383,16 @@ void AnalyticsCenter::NormalizeEvent(std::string& key, ParameterMap& parameters)
 
   if (internal::NeedsHarmonizing(key)) key = internal::Harmonized(key);
 
+  // The standard keys cannot be in the map now (the loop above moved every reserved key to its
+  // "custom " name), so they are appended without a lookup.
   _counterKey.assign(kOccurrencePrefix).append(key);
   const int occurrence = Platform::Preferences::GetInt(_counterKey, 0) + 1;
-  parameters.insert_or_assign(EventParametersKeys::EVENT_OCC, occurrence);
+  parameters.AppendAbsent(EventParametersKeys::EVENT_OCC, occurrence);
   Platform::Preferences::SetInt(_counterKey, occurrence);
 
-  if (!lastOpenedMenuName.empty()) parameters.insert_or_assign(EventParametersKeys::MENU, lastOpenedMenuName);
-  if (!lastModeNameStarted.empty()) parameters.insert_or_assign(EventParametersKeys::MODE, lastModeNameStarted);
-  if (lastLevelStarted >= 0) parameters.insert_or_assign(EventParametersKeys::LEVEL, lastLevelStarted);
+  if (!lastOpenedMenuName.empty()) parameters.AppendAbsent(EventParametersKeys::MENU, lastOpenedMenuName);
+  if (!lastModeNameStarted.empty()) parameters.AppendAbsent(EventParametersKeys::MODE, lastModeNameStarted);
+  if (lastLevelStarted >= 0) parameters.AppendAbsent(EventParametersKeys::LEVEL, lastLevelStarted);
 }
 
 void AnalyticsCenter::CompleteSendingEvent(const std::string& key, const std::vector<std::string>& providers,
@@ -391,8 +409,9 @@ void AnalyticsCenter::CompleteSendingEvent(const std::string& key, const std::ve
   parameters.insert_or_assign(EventParametersKeys::ID, NewEventId());
 
   for (const std::string& name : providers) {
-    std::shared_ptr<IAnalyticsProvider> provider = GetProvider(name);
-    if (!provider) continue;
+    const std::shared_ptr<IAnalyticsProvider>* found = FindProvider(name);
+    if (!found) continue;
+    const std::shared_ptr<IAnalyticsProvider>& provider = *found;
     if (provider->IsReady() || !IsPlaying()) {
       SendEventForOneProvider(provider, key, value, parameters);
       continue;
@@ -430,16 +449,23 @@ Platform::Component* AnalyticsCenter::RoutineHost() {
 
 Platform::Promise<void> AnalyticsCenter::AfterInitialization(std::function<void()> then, std::string_view what) {
   Platform::Promise<void> done;
+  AfterInitialization(std::move(then), what, &done);
+  return done;
+}
+
+void AnalyticsCenter::AfterInitialization(std::function<void()> then, std::string_view what,
+                                          const Platform::Promise<void>* done) {
   Platform::Component* host = RoutineHost();
   if (host == nullptr) {
     const std::string message = "The " + std::string(what) +
                                 " was dropped: no active object can run the wait for the analytics center.";
     ShellLog::LogError(LogSource::Analytics, message);
-    done.Reject(std::runtime_error(message));
-    return done;
+    if (done) done->Reject(std::runtime_error(message));
+    return;
   }
-  host->StartRoutine(WaitForInitialization(this, _alive, std::move(then), done));
-  return done;
+  std::optional<Platform::Promise<void>> handle;
+  if (done) handle = *done;
+  host->StartRoutine(WaitForInitialization(this, _alive, std::move(then), std::move(handle)));
 }
 
 void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider,
@@ -458,7 +484,8 @@ void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvide
 }
 
 Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
-                                                         std::function<void()> then, Platform::Promise<void> done) {
+                                                         std::function<void()> then,
+                                                         std::optional<Platform::Promise<void>> done) {
   for (;;) {
     co_await Platform::WaitRealSeconds{kInitializationPollSeconds};
     // A center destroyed meanwhile: the send ends with it.
@@ -466,7 +493,7 @@ Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center
     if (center->_isInit) break;
   }
   then();
-  done.Resolve();
+  if (done) done->Resolve();
 }
 
 Platform::Routine AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then) {

@@ -140,6 +140,10 @@ class AnalyticsCenter : public Platform::Reflectable, public IService {
   static void SetUserPropertyOneProvider(const std::shared_ptr<IAnalyticsProvider>& provider, const std::string& key,
                                          const V& value);
 
+  // SendEventAsync without building a handle when `done` is null (SendEvent drops it).
+  void SendEventBody(std::string key, std::vector<std::string> providers, float value, ParameterMap parameters,
+                     const Platform::Promise<void>* done);
+  const std::shared_ptr<IAnalyticsProvider>* FindProvider(std::string_view name) const;
   static std::string HarmonizeString(std::string_view text);
   void NormalizeEvent(std::string& key, ParameterMap& parameters);
   void CompleteSendingEvent(const std::string& key, const std::vector<std::string>& providers, float value,
@@ -150,10 +154,12 @@ class AnalyticsCenter : public Platform::Reflectable, public IService {
   // Runs `then` now when the center is initialised, else after the wait; the promise settles
   // after `then` ran (or rejects when no routine can wait).
   Platform::Promise<void> AfterInitialization(std::function<void()> then, std::string_view what);
+  void AfterInitialization(std::function<void()> then, std::string_view what, const Platform::Promise<void>* done);
   // Runs `then` now when the provider is ready (or the application quits), else after the wait.
   static void AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, std::function<void()> then);
   static Platform::Routine WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
-                                                 std::function<void()> then, Platform::Promise<void> done);
+                                                 std::function<void()> then,
+                                                 std::optional<Platform::Promise<void>> done);
   static Platform::Routine WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then);
   // The component the waits run on, or null (logged) when there is none.
   static Platform::Component* RoutineHost();

@@ -15,7 +15,7 @@ const ParameterMap::Entries& NoEntries() {
 }  // namespace
 
 ParameterMap::ParameterMap(std::initializer_list<value_type> entries) : _entries(std::make_shared<Entries>()) {
-  _entries->reserve(entries.size());
+  _entries->reserve(entries.size() + kStandardParameters);
   for (const auto& [key, value] : entries) insert_or_assign(key, value);
 }
 
@@ -78,6 +78,10 @@ std::pair<ParameterMap::iterator, bool> ParameterMap::try_emplace(std::string_vi
   if (it != _entries->end()) return {it, false};
   _entries->emplace_back(std::string(key), std::move(value));
   return {std::prev(_entries->end()), true};
+}
+
+void ParameterMap::AppendAbsent(std::string_view key, ParameterValue value) {
+  Ensure().emplace_back(std::string(key), std::move(value));
 }
 
 ParameterMap::size_type ParameterMap::erase(std::string_view key) {

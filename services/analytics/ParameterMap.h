@@ -42,7 +42,10 @@ class ParameterMap {
   ParameterMap() = default;                // null
   ParameterMap(std::nullptr_t) {}          // NOLINT: null
   // A new map with these entries; a key given twice keeps its first place and its last value.
+  // It has room for kStandardParameters more entries: the ones the center adds to every event.
   ParameterMap(std::initializer_list<value_type> entries);
+
+  static constexpr size_type kStandardParameters = 5;
 
   // A new, empty map.
   static ParameterMap New();
@@ -77,6 +80,9 @@ class ParameterMap {
   std::pair<iterator, bool> insert_or_assign(std::string_view key, ParameterValue value);
   // Adds the key at the end when missing; otherwise changes nothing. True when added.
   std::pair<iterator, bool> try_emplace(std::string_view key, ParameterValue value = {});
+  // Adds the key at the end without looking for it: only for a key known to be absent (the
+  // center's standard keys after normalisation), since a second entry of a key is never found.
+  void AppendAbsent(std::string_view key, ParameterValue value);
   // Number of entries removed (0 or 1).
   size_type erase(std::string_view key);
   void clear() {

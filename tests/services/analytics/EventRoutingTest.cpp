@@ -180,14 +180,17 @@ TEST_F(EventRoutingTest, NamesThatNoProviderAnswersToAreSkippedSilently) {
 TEST_F(EventRoutingTest, AnEventSentBeforeInitArrivesAtTheNextCheckAndItsIdCarriesThatTime) {
   auto center = MakeCenter();
   center->SendGamePlayEvent("early", 2, {{"name", "x"}});
+  auto handle = center->SendEventAsync("early handle", {"Beta"});
   Step(0.2);  // checked: not initialised; the next check is at 0.4 s
 
   center->Init();
   Step(0.1);
   EXPECT_TRUE(Provider("Beta").events.empty());
+  EXPECT_TRUE(handle.IsPending());
   clock->Advance(30);  // the id is taken when the event goes on, not at the call
   Step(0.1);
-  ASSERT_EQ(Provider("Beta").EventKeys(), Strings{"early"});
+  EXPECT_TRUE(handle.IsResolved());
+  ASSERT_EQ(Provider("Beta").EventKeys(), (Strings{"early", "early handle"}));
   EXPECT_FLOAT_EQ(Provider("Beta").events[0].value, 2);
   const std::string id = *Provider("Beta").events[0].parameters.at("id").If<std::string>();
   EXPECT_EQ(id.substr(0, 11), "1704067230_");
