@@ -18,7 +18,8 @@
 //   5. Start pass, then Update of every active and enabled component.
 //   6. Routines: every routine whose wait is over resumes (NextFrame, seconds, predicates...).
 //   7. LateUpdate.
-//   8. End of frame: routines waiting EndOfFrame, then the end-of-frame hooks (in the order
+//   8. End of frame: routines waiting EndOfFrame, then the web requests' pump (answers that
+//      arrived settle their promises: WebRequests.h), then the end-of-frame hooks (in the order
 //      added), then destroys: delayed destroys whose time has come and every Destroy of the
 //      frame (OnDisable, OnDestroy, then deletion, which turns their handles null).
 // Components take part in a pass in the order they started (a re-enabled one goes last), and
@@ -109,6 +110,7 @@ class Engine {
 
   // Tests: stops every routine (their RAII guards run), deletes every object (kept objects
   // and templates too) without OnDisable/OnDestroy (a test resets after its locals are gone),
+  // drops every web request in flight without settling its promise (same reason),
   // clears hooks, events and signal state, installs a SystemClock and resets time, time
   // scale, fixed step and frame count to their defaults. The calling thread becomes the main
   // thread until the first Step.

@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
+#include "platform/WebRequests.h"
 
 #include <fmt/format.h>
 
@@ -191,6 +192,9 @@ void Engine::Step() {
   core.RunRoutines();
   core.RunPass(Detail::kLateUpdateList, "LateUpdate", [](Component* c) { c->LateUpdate(); });
   core.RunEndOfFrameRoutines();
+  // Web answers settle here, so their continuations see this frame's state and their writes
+  // and destroys are handled by the steps below.
+  WebRequests::Pump();
   // By index, holding each hook by shared pointer: a hook may add or remove hooks, itself too.
   const std::size_t hookCount = core.hooks.size();
   for (std::size_t i = 0; i < hookCount && i < core.hooks.size(); ++i) {
@@ -324,6 +328,7 @@ void Engine::ResetForTests() {
     return;
   }
   core.DestroyEverything();
+  WebRequests::ResetForTests();
   core.hooks.clear();
   OnFocusChanged.Clear();
   OnPauseChanged.Clear();
