@@ -350,10 +350,6 @@ void AnalyticsCenter::SendEventBody(std::string key, std::vector<std::string> pr
       what, done);
 }
 
-std::string AnalyticsCenter::HarmonizeString(std::string_view text) {
-  return internal::NeedsHarmonizing(text) ? internal::Harmonized(text) : std::string(text);
-}
-
 void AnalyticsCenter::NormalizeEvent(std::string& key, ParameterMap& parameters) {
   if (!parameters.empty()) {
     internal::KeySnapshot::Lease keys = parametersKeys().Copy(parameters);

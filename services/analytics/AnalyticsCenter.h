@@ -144,7 +144,6 @@ class AnalyticsCenter : public Platform::Reflectable, public IService {
   void SendEventBody(std::string key, std::vector<std::string> providers, float value, ParameterMap parameters,
                      const Platform::Promise<void>* done);
   const std::shared_ptr<IAnalyticsProvider>* FindProvider(std::string_view name) const;
-  static std::string HarmonizeString(std::string_view text);
   void NormalizeEvent(std::string& key, ParameterMap& parameters);
   void CompleteSendingEvent(const std::string& key, const std::vector<std::string>& providers, float value,
                             ParameterMap& parameters);
