@@ -118,8 +118,8 @@ AnalyticsCenter::~AnalyticsCenter() = default;
 
 ServiceStatus AnalyticsCenter::Init() {
   DefineProviders();
-  // The staff-device check answers false for every account in this build (no staff account can
-  // sign in), so the flag is false on every device.
+  // The staff-device check (SelvikerChecker::IsSelviker("")) answers false for every account in
+  // this build; until that check exists in core, its answer stands here.
   const bool isSelviker = false;
   SetUserProperty("is Selviker", isSelviker, GetGamePlayProviders());
   InitProviders();
