@@ -6,13 +6,14 @@
 
 #include "backoffice/requests/UserDataInfos.h"
 #include "core/logging/ShellLog.h"
+#include "core/services/ServicesManager.h"
 #include "core/persistence/DataCache.h"
 #include "platform/Engine.h"
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/TypeRegistry.h"
-#include "services/internal/AnalyticsSeam.h"
+#include "services/analytics/AnalyticsCenter.h"
 
 namespace Selvik::ZTK::ABTesting {
 
@@ -33,6 +34,17 @@ std::string& currentSegment() {
 std::int64_t DrawTicket(std::int64_t total) {
   if (total <= INT_MAX) return Platform::Random::Range(0, static_cast<int>(total));
   return static_cast<std::int64_t>(Platform::Random::Source().Next() % static_cast<std::uint64_t>(total));
+}
+
+// The draw's gameplay event, through the registry's analytics center.
+void SendDrawEvent(const std::string& key) {
+  Services::ServicesManager* registry = Services::ServicesManager::Instance();
+  auto* center = registry ? registry->GetService<Services::ExternalServices::Analytics::AnalyticsCenter>() : nullptr;
+  if (!center) {
+    ShellLog::LogWarning(LogSource::ABTesting, "No analytics center to send \"" + key + "\" to.");
+    return;
+  }
+  center->SendGamePlayEvent(key, 1);
 }
 
 }  // namespace
@@ -83,7 +95,7 @@ std::optional<std::string> ABTesting::GetGroup(const std::string& abTestName) {
   }
 
   StoreGroup(abTestName, *group);
-  Services::Seams::AnalyticsSeam::SendGamePlayEvent("ab " + Formatter(abTestName) + " " + Formatter(*group), 1);
+  SendDrawEvent("ab " + Formatter(abTestName) + " " + Formatter(*group));
   SetIronSourceSegment(Formatter(abTestName), Formatter(*group));
   return group;
 }

@@ -29,13 +29,19 @@ class ABTestingTest : public PlayerServicesTest {
     PlayerServicesTest::SetUp();
     ABTesting::ResetForTests();
     Platform::Random::Seed(7);
-    ab = ABTesting::Instance();
+    StartRun();
   }
   void TearDown() override {
     ABTesting::ResetForTests();
     PlayerServicesTest::TearDown();
   }
   void RestartServices() override { ABTesting::ResetForTests(); }
+
+  // The services and the A/B component of a run (none configured yet).
+  void StartRun() {
+    StartServices();
+    ab = ABTesting::Instance();
+  }
 
   ABTestingConfig& AddTest(ABTestingConfig config) {
     ab->ABTestingConfigs.push_back(std::move(config));
@@ -47,6 +53,7 @@ class ABTestingTest : public PlayerServicesTest {
   void BecomeOldPlayer() {
     Selvik::Shell::UserDataInfos::Instance();
     Restart();
+    StartRun();
   }
 
   static std::string Stored(const std::string& test) { return ABTesting::GetABGroupDataCache(test); }
@@ -59,14 +66,19 @@ TEST_F(ABTestingTest, FirstCallDrawsStoresAndReportsOnceAndLaterCallsReadTheStor
   std::optional<std::string> group = ab->GetGroup("Leaderboard");
   ASSERT_TRUE(group);
   EXPECT_EQ(Stored("Leaderboard"), *group);
-  EXPECT_EQ(Events(), std::vector<std::string>{"ab Leaderboard " + ABTesting::Formatter(*group)});
+  // The center lower-cases a name holding capitals; it stays three words.
+  EXPECT_EQ(Events(), std::vector<std::string>{"ab leaderboard " + ABTesting::Formatter(*group)});
+  EXPECT_EQ(Provider("Alpha").events[0].value, 1.f);
   EXPECT_EQ(ABTesting::CurrentUserSegment(), "abLeaderboard" + ABTesting::Formatter(*group));
 
   std::vector<std::string> segments;
   auto listen = [&] { ABTesting::OnUserSegment.Add([&](const std::string& segment) { segments.push_back(segment); }); };
   listen();
   EXPECT_EQ(ab->GetGroup("Leaderboard"), group);
+  EXPECT_EQ(Events().size(), 1u);
   Restart();
+  StartRun();
+  AddTest(Leaderboard());
   listen();  // the mediation bridge of the new run
   EXPECT_EQ(ab->GetGroup("Leaderboard"), group);
   EXPECT_TRUE(Events().empty());  // the second run sends nothing
@@ -141,7 +153,7 @@ TEST_F(ABTestingTest, OldPlayerForcedIntoTheSecondGroupIsStoredAndReportedLikeAD
   test.indexOldUserGroup = 2;
   EXPECT_EQ(ab->GetGroup("Leaderboard"), "ui only");
   EXPECT_EQ(Stored("Leaderboard"), "ui only");
-  EXPECT_EQ(Events(), std::vector<std::string>{"ab Leaderboard uionly"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"ab leaderboard uionly"});
   EXPECT_EQ(ABTesting::CurrentUserSegment(), "abLeaderboarduionly");
 }
 
@@ -209,7 +221,7 @@ TEST_F(ABTestingTest, NamesKeepTheirBlanksInStorageAndLoseThemInTheEventAndSegme
   AddTest({"Big_test-one", {{"ui only", 1}}});
   EXPECT_EQ(ab->GetGroup("Big_test-one"), "ui only");
   EXPECT_EQ(DataCache::GetJSONObject("AB_GROUP_Big_test-one").ToString(), R"({"value":"ui only"})");
-  EXPECT_EQ(Events(), std::vector<std::string>{"ab Bigtestone uionly"});
+  EXPECT_EQ(Events(), std::vector<std::string>{"ab bigtestone uionly"});  // three words after normalisation
   EXPECT_EQ(ABTesting::CurrentUserSegment(), "abBigtestoneuionly");
 }
 
