@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/persistence/DataCache.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -16,6 +17,8 @@ GameScene BuildGameScene() {
   GameScene scene;
   // The bridge from other threads exists from the first frame, before any service queues work.
   Selvik::Shell::MainThreadExecutor::initEngineThread(false);
+  // The cache's load hook: from now on every loss of focus saves its key list and flushes the store.
+  Selvik::Shell::DataCache::OnGameStart();
 
   auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
   if (!settings) {

@@ -1,5 +1,6 @@
-// Math: the small vector and rotation types of scene transforms. Axes follow the scene's
-// convention: x right, y up, z forward; angles in degrees; Euler angles apply z, then x, then y.
+// Math: the small vector, rectangle and rotation types of scene transforms and UI. Axes follow
+// the scene's convention: x right, y up, z forward; angles in degrees; Euler angles apply z, then
+// x, then y.
 //
 //   Platform::Vector3 p{1, 0, 0};
 //   Platform::Quaternion q = Platform::Quaternion::Euler(0, 90, 0);
@@ -44,6 +45,31 @@ struct Vector2 {
 };
 
 constexpr Vector2 operator*(float s, Vector2 v) { return v * s; }
+
+// An axis-aligned rectangle: (x, y) is its lower-left corner (its minimum), width and height
+// its size. A negative size is kept as given; the min and max read through it.
+struct Rect {
+  float x = 0;
+  float y = 0;
+  float width = 0;
+  float height = 0;
+
+  constexpr bool operator==(const Rect&) const = default;
+
+  constexpr Vector2 Position() const { return {x, y}; }
+  constexpr Vector2 Size() const { return {width, height}; }
+  constexpr Vector2 Center() const { return {x + width / 2, y + height / 2}; }
+  constexpr float XMin() const { return std::min(x, x + width); }
+  constexpr float XMax() const { return std::max(x, x + width); }
+  constexpr float YMin() const { return std::min(y, y + height); }
+  constexpr float YMax() const { return std::max(y, y + height); }
+  constexpr Vector2 Min() const { return {XMin(), YMin()}; }
+  constexpr Vector2 Max() const { return {XMax(), YMax()}; }
+  // Min edges included, max edges excluded, so neighbouring rectangles never share a point.
+  constexpr bool Contains(Vector2 p) const {
+    return p.x >= XMin() && p.x < XMax() && p.y >= YMin() && p.y < YMax();
+  }
+};
 
 struct Vector3 {
   float x = 0;

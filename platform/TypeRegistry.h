@@ -16,8 +16,11 @@
 #pragma once
 
 #include <any>
+#include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +28,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "platform/Math.h"
 #include "platform/Reflectable.h"
 
 namespace Platform {
@@ -51,6 +55,77 @@ template <> struct TypeName<long long> { static std::string Get() { return "long
 template <> struct TypeName<float> { static std::string Get() { return "float"; } };
 template <> struct TypeName<double> { static std::string Get() { return "double"; } };
 template <> struct TypeName<std::string> { static std::string Get() { return "string"; } };
+template <> struct TypeName<Vector2> { static std::string Get() { return "Vector2"; } };
+template <> struct TypeName<Vector3> { static std::string Get() { return "Vector3"; } };
+template <class T> struct TypeName<std::vector<T>> { static std::string Get() { return "List<" + TypeName<T>::Get() + ">"; } };
+
+// The kind of a member's value, for tools that show and keep values by kind.
+enum class ValueKind : std::uint8_t {
+  Other,
+  Int,     // int
+  Float,   // float
+  Double,  // double
+  Long,    // long, long long
+  UInt,    // unsigned
+  String,  // std::string
+  Bool,
+  List,          // std::vector<...>
+  EngineObject,  // a pointer, Handle or shared_ptr to a Reflectable (scene objects, components, assets)
+  Vector2,
+  Vector3,
+  Enum,
+};
+
+namespace TypeRegistryDetail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+// The object a value refers to: a raw pointer, or anything with get() / Get() giving one
+// (shared_ptr, Handle). nullptr for other values and for pointers to incomplete types.
+template <class V>
+Reflectable* ReferencedObject(const V& value) {
+  if constexpr (std::is_pointer_v<V>) {
+    if constexpr (std::is_convertible_v<V, const Reflectable*>)
+      return const_cast<Reflectable*>(static_cast<const Reflectable*>(value));
+    else
+      return nullptr;
+  } else if constexpr (requires { { value.get() } -> std::convertible_to<const Reflectable*>; }) {
+    return const_cast<Reflectable*>(static_cast<const Reflectable*>(value.get()));
+  } else if constexpr (requires { { value.Get() } -> std::convertible_to<const Reflectable*>; }) {
+    return const_cast<Reflectable*>(static_cast<const Reflectable*>(value.Get()));
+  } else {
+    return nullptr;
+  }
+}
+
+template <class V>
+constexpr bool kIsReference =
+    (std::is_pointer_v<V> && std::is_convertible_v<V, const Reflectable*>) ||
+    requires(const V& value) { { value.get() } -> std::convertible_to<const Reflectable*>; } ||
+    requires(const V& value) { { value.Get() } -> std::convertible_to<const Reflectable*>; };
+
+}  // namespace TypeRegistryDetail
+
+template <class V>
+constexpr ValueKind KindOf() {
+  using T = std::remove_cvref_t<V>;
+  if constexpr (std::is_same_v<T, int>) return ValueKind::Int;
+  else if constexpr (std::is_same_v<T, float>) return ValueKind::Float;
+  else if constexpr (std::is_same_v<T, double>) return ValueKind::Double;
+  else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, long long>) return ValueKind::Long;
+  else if constexpr (std::is_same_v<T, unsigned>) return ValueKind::UInt;
+  else if constexpr (std::is_same_v<T, std::string>) return ValueKind::String;
+  else if constexpr (std::is_same_v<T, bool>) return ValueKind::Bool;
+  else if constexpr (TypeRegistryDetail::IsVector<T>::value) return ValueKind::List;
+  else if constexpr (TypeRegistryDetail::kIsReference<T>) return ValueKind::EngineObject;
+  else if constexpr (std::is_same_v<T, Vector2>) return ValueKind::Vector2;
+  else if constexpr (std::is_same_v<T, Vector3>) return ValueKind::Vector3;
+  else if constexpr (std::is_enum_v<T>) return ValueKind::Enum;
+  else return ValueKind::Other;
+}
 
 // A member exposed to tools: a field or a getter/setter pair, read and written as std::any
 // holding exactly the member's type.
@@ -59,17 +134,28 @@ class MemberInfo {
   std::string name;
   std::string typeName;
   std::type_index type = typeid(void);
+  ValueKind kind = ValueKind::Other;
   bool readOnly = false;
+  // A getter/setter pair rather than a field.
+  bool isProperty = false;
 
   // The member's value; empty when the object is not of the registering type.
   std::any Get(const Reflectable& object) const { return _get ? _get(object) : std::any(); }
   // False, changing nothing, when the member is read-only, the object is not of the
   // registering type or the value does not hold exactly the member's type (no conversion).
   bool Set(Reflectable& object, const std::any& value) const { return _set && _set(object, value); }
+  // For kind EngineObject: the object a value of this member refers to; nullptr otherwise.
+  Reflectable* ReferencedObject(const std::any& value) const { return _referenced ? _referenced(value) : nullptr; }
+  // For kind Enum: the number of a value of this member; nullopt otherwise.
+  std::optional<std::int64_t> EnumNumber(const std::any& value) const {
+    return _enumNumber ? _enumNumber(value) : std::nullopt;
+  }
 
  private:
   template <class>
   friend class TypeBuilder;
+  Reflectable* (*_referenced)(const std::any&) = nullptr;
+  std::optional<std::int64_t> (*_enumNumber)(const std::any&) = nullptr;
   std::function<std::any(const Reflectable&)> _get;
   std::function<bool(Reflectable&, const std::any&)> _set;  // empty when read-only
 };
@@ -196,7 +282,7 @@ class TypeBuilder {
 
  private:
   template <class C, class V>
-  void AddMember(std::string name, std::function<std::any(const Reflectable&)> get,
+  void AddMember(std::string name, bool isProperty, std::function<std::any(const Reflectable&)> get,
                  std::function<bool(Reflectable&, const std::any&)> set);
   template <class M>
   TypeBuilder& AddMethod(std::string name, M method);
@@ -264,7 +350,7 @@ TypeBuilder<T>& TypeBuilder<T>::Base(std::string_view fullName) {
 
 template <class T>
 template <class C, class V>
-void TypeBuilder<T>::AddMember(std::string name, std::function<std::any(const Reflectable&)> get,
+void TypeBuilder<T>::AddMember(std::string name, bool isProperty, std::function<std::any(const Reflectable&)> get,
                                std::function<bool(Reflectable&, const std::any&)> set) {
   using Value = std::remove_cvref_t<V>;
   static_assert(std::is_copy_constructible_v<Value>, "a member's type is copyable");
@@ -272,7 +358,20 @@ void TypeBuilder<T>::AddMember(std::string name, std::function<std::any(const Re
   member.name = std::move(name);
   member.typeName = TypeName<Value>::Get();
   member.type = typeid(Value);
+  member.kind = KindOf<Value>();
   member.readOnly = !set;
+  member.isProperty = isProperty;
+  if constexpr (KindOf<Value>() == ValueKind::EngineObject)
+    member._referenced = [](const std::any& value) -> Reflectable* {
+      auto* typed = std::any_cast<Value>(&value);
+      return typed ? TypeRegistryDetail::ReferencedObject(*typed) : nullptr;
+    };
+  if constexpr (KindOf<Value>() == ValueKind::Enum)
+    member._enumNumber = [](const std::any& value) -> std::optional<std::int64_t> {
+      auto* typed = std::any_cast<Value>(&value);
+      if (!typed) return std::nullopt;
+      return static_cast<std::int64_t>(*typed);
+    };
   member._get = std::move(get);
   member._set = std::move(set);
   _info->members.push_back(std::move(member));
@@ -300,7 +399,7 @@ TypeBuilder<T>& TypeBuilder<T>::Member(std::string name, V C::*field) {
       target->*field = *typed;
       return true;
     };
-  AddMember<C, V>(std::move(name), std::move(get), std::move(set));
+  AddMember<C, V>(std::move(name), false, std::move(get), std::move(set));
   return *this;
 }
 
@@ -322,7 +421,7 @@ TypeBuilder<T>& TypeBuilder<T>::Member(std::string name, V (C::*getter)() const,
     (target->*setter)(*typed);
     return true;
   };
-  AddMember<C, V>(std::move(name), std::move(get), std::move(set));
+  AddMember<C, V>(std::move(name), true, std::move(get), std::move(set));
   return *this;
 }
 
@@ -336,7 +435,7 @@ TypeBuilder<T>& TypeBuilder<T>::Member(std::string name, V (C::*getter)() const)
     if (!target) return {};
     return std::any(Value((target->*getter)()));
   };
-  AddMember<C, V>(std::move(name), std::move(get), nullptr);
+  AddMember<C, V>(std::move(name), true, std::move(get), nullptr);
   return *this;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/JsonNode.h"
 
+#include <atomic>
 #include <fmt/format.h>
 
 #include <charconv>
@@ -164,6 +165,15 @@ namespace JsonInternal {
 
 ValuePtr MakeValue(Data data) { return std::make_shared<Value>(std::move(data)); }
 
+// Whether this handle is the node's last owner, so its children may be taken. use_count() is a
+// relaxed read; the acquire fence orders our writes to the node after every other thread's use
+// of it, whose release came with dropping its handle.
+static bool SoleOwner(const ValuePtr& node) {
+  if (node.use_count() != 1) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  return true;
+}
+
 Value::~Value() {
   std::vector<ValuePtr> pending;
   TakeChildren(pending);
@@ -172,7 +182,7 @@ Value::~Value() {
     pending.pop_back();
     // Only a node we hold alone dies here; its children are taken first, so its own destructor
     // finds none and nothing recurses.
-    if (node.use_count() == 1) node->TakeChildren(pending);
+    if (SoleOwner(node)) node->TakeChildren(pending);
   }
 }
 
@@ -550,7 +560,7 @@ void JsonNode::Clear() {
   while (!children.empty()) {
     ValuePtr node = std::move(children.back());
     children.pop_back();
-    if (node.use_count() == 1) node->TakeChildren(children);
+    if (SoleOwner(node)) node->TakeChildren(children);
   }
 }
 

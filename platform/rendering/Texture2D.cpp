@@ -9,6 +9,9 @@
 #include <stdexcept>
 #include <string>
 
+#include <fmt/format.h>
+
+#include "platform/Log.h"
 #include "platform/Rendering.h"
 
 namespace Platform {
@@ -23,42 +26,13 @@ bool IsJpeg(std::span<const std::uint8_t> bytes) {
   return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
 }
 
-std::uint8_t ToByte(float channel) {
-  float clamped = std::clamp(std::isnan(channel) ? 0.0f : channel, 0.0f, 1.0f);
-  return static_cast<std::uint8_t>(std::lround(clamped * 255.0f));
-}
-
 struct StbiFree {
   void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
 };
 
 }  // namespace
 
-Color Color::HSVToRGB(float hue, float saturation, float value) {
-  float h = hue - std::floor(hue);  // a hue of 1 (or more) wraps back to red
-  float s = std::clamp(saturation, 0.0f, 1.0f);
-  float v = value;
-  float sector = h * 6.0f;
-  int i = std::min(static_cast<int>(sector), 5);
-  float f = sector - static_cast<float>(i);
-  float p = v * (1.0f - s);
-  float q = v * (1.0f - s * f);
-  float t = v * (1.0f - s * (1.0f - f));
-  switch (i) {
-    case 0: return {v, t, p, 1};
-    case 1: return {q, v, p, 1};
-    case 2: return {p, v, t, 1};
-    case 3: return {p, q, v, 1};
-    case 4: return {t, p, v, 1};
-    default: return {v, p, q, 1};
-  }
-}
-
-Color32 Color32::From(Color color) { return {ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a)}; }
-
-Color Color32::ToColor() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
-
-Texture2D::Texture2D(int width, int height) : _width(width), _height(height) {
+Texture2D::Texture2D(int width, int height, TextureFormat format) : _width(width), _height(height), _format(format) {
   if (!IsValidSize(width, height))
     throw std::invalid_argument("Texture2D: size " + std::to_string(width) + "x" + std::to_string(height) +
                                 " is outside 1.." + std::to_string(kMaxSize));
@@ -71,13 +45,87 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
   return _pixels[static_cast<std::size_t>(y) * _width + x];
 }
 
+Color Texture2D::GetPixelBilinear(float u, float v) const {
+  // Pixel centres sit at (i + 0.5) / size; outside the outer centres the edge pixel holds.
+  const float fx = std::clamp(std::isnan(u) ? 0.0f : u, 0.0f, 1.0f) * _width - 0.5f;
+  const float fy = std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * _height - 0.5f;
+  const int x0 = static_cast<int>(std::floor(fx));
+  const int y0 = static_cast<int>(std::floor(fy));
+  const float tx = fx - x0;
+  const float ty = fy - y0;
+  auto mix = [](Color a, Color b, float t) {
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+  };
+  Color bottom = mix(GetPixel(x0, y0), GetPixel(x0 + 1, y0), tx);
+  Color top = mix(GetPixel(x0, y0 + 1), GetPixel(x0 + 1, y0 + 1), tx);
+  return mix(bottom, top, ty);
+}
+
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   _pixels[static_cast<std::size_t>(y) * _width + x] = color;
 }
 
+std::vector<Color32> Texture2D::GetPixels32(int x, int y, int blockWidth, int blockHeight) const {
+  if (!_readable)
+    throw std::runtime_error(fmt::format("Texture '{}' is not readable: its pixels cannot be read on the CPU.", _name));
+  if (!HasCpuDecoder(_format))
+    throw std::runtime_error(fmt::format("Texture '{}' is in the format {}, which the CPU cannot decode: read it back through a render target.",
+                                         _name, TextureFormatName(_format)));
+  // In 64 bits, so that no sum of ints can overflow the test.
+  const std::int64_t right = static_cast<std::int64_t>(x) + blockWidth;
+  const std::int64_t top = static_cast<std::int64_t>(y) + blockHeight;
+  if (x < 0 || y < 0 || blockWidth < 0 || blockHeight < 0 || right > _width || top > _height)
+    throw std::out_of_range(fmt::format("Block ({}, {}, {}, {}) is outside texture '{}' of {}x{}.", x, y, blockWidth,
+                                        blockHeight, _name, _width, _height));
+  std::vector<Color32> block;
+  block.reserve(static_cast<std::size_t>(blockWidth) * static_cast<std::size_t>(blockHeight));
+  for (int row = y; row < y + blockHeight; ++row) {
+    const auto begin = _pixels.begin() + static_cast<std::ptrdiff_t>(row) * _width + x;
+    block.insert(block.end(), begin, begin + blockWidth);
+  }
+  return block;
+}
+
 bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
   if (pixels.size() != _pixels.size()) return false;
+  _pixels = std::move(pixels);
+  return true;
+}
+
+void Texture2D::ReadPixels(Rect source, int destX, int destY) {
+  std::shared_ptr<RenderTexture> active = RenderTexture::Active();
+  if (!active) {
+    Log::Error(fmt::format("[Texture2D] ReadPixels into '{}' without an active render target: nothing is read.", _name));
+    return;
+  }
+  auto whole = [](float value) {
+    if (!std::isfinite(value)) return 0LL;
+    return static_cast<long long>(std::clamp(value, -1e9f, 1e9f));
+  };
+  const long long x0 = whole(source.x), y0 = whole(source.y);
+  const long long w = whole(source.width), h = whole(source.height);
+  for (long long j = 0; j < h; ++j) {
+    const long long sy = y0 + j, dy = destY + j;
+    if (sy < 0 || sy >= active->Height() || dy < 0 || dy >= _height) continue;
+    for (long long i = 0; i < w; ++i) {
+      const long long sx = x0 + i, dx = destX + i;
+      if (sx < 0 || sx >= active->Width() || dx < 0 || dx >= _width) continue;
+      _pixels[static_cast<std::size_t>(dy) * _width + dx] =
+          active->Pixels()[static_cast<std::size_t>(sy) * active->Width() + sx];
+    }
+  }
+}
+
+bool Texture2D::Resize(int width, int height) {
+  if (!IsValidSize(width, height)) return false;
+  std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          Color32::From(GetPixelBilinear((x + 0.5f) / width, (y + 0.5f) / height));
+  _width = width;
+  _height = height;
   _pixels = std::move(pixels);
   return true;
 }
@@ -109,6 +157,11 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> Texture2D::EncodeToPNG() const {
+  if (!_readable || !HasCpuDecoder(_format)) {
+    Log::Error(fmt::format("[Texture2D] Cannot encode '{}' as PNG: it is {}. Draw it into a render target and read that back.",
+                           _name, _readable ? "in a format the CPU cannot decode" : "not readable"));
+    return {};
+  }
   // Top row first, as the file stores it.
   std::vector<std::uint8_t> topDown(_pixels.size() * sizeof(Color32));
   const std::size_t rowBytes = static_cast<std::size_t>(_width) * sizeof(Color32);

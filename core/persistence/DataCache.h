@@ -1,0 +1,492 @@
+// DataCache: the framework's persistent key-value cache over the preferences store. Two layers
+// share it:
+// - Typed values (main thread only): ints, floats, strings, bools and longs under the caller's key
+//   as given; objects as {"value": v} and dictionaries as {"keys": [...], "values": [...]} in JSON
+//   text; temporary values with an expiry under key + "_date"; the list of keys written, saved
+//   under "DataCache_Keys" at every loss of focus (OnGameStart subscribes the flush).
+// - Expiring JSON records (any thread): a CachedData per key, in memory at once and stored as
+//   compact JSON {"data", "lifetime", "date"} on the main thread, under a key that carries the
+//   back-office environment outside production; records not kept at logout are listed under
+//   "key_for_keys".
+//
+//   DataCache::SetInt("PLAYER_LEVEL", 4);                                  // typed, stored at once
+//   DataCache::CacheValue("consent", Platform::JsonNode(1), 30, TIME_UNIT::Days);  // a record
+//   Platform::JsonNode answer = DataCache::GetValue("consent");            // absent once expired
+//
+// Typed stored forms: SetInt, SetFloat and SetString write the preference of that type; SetBool
+// the int 1 or 0; SetLong its decimal text; SetObject and SetDictionary their JSON text. Longs,
+// objects and dictionaries written in this run are kept in memory (`cache`) and read from there.
+//
+// Records and threads: the record map, the remove list and the record entries of the store are
+// changed under one lock. The store is written on the main thread (the thread of the frame loop):
+// at once when the caller is on it, otherwise in the next frame step through MainThreadExecutor.
+// A queued store write stores the record it was queued with, and only when no later write or
+// removal of the key came after it; a removal is ordered after the writes queued before it. So
+// the store always ends as the last operation of each key left it, and until then reads (and
+// HasDataKey) answer as if the queued steps had run.
+//
+// Nodes the reads return are the cache's own, except the copies of GetJSONArray from memory and
+// of GetValue: read and change them on the main thread only, since another thread's removal or
+// rewrite of the record may free the tree they belong to. From other threads, read through those
+// copies. Nothing here logs a stored value (values carry consent
+// answers, back-office answers and tokens): log lines give the key and the size of the text.
+#pragma once
+
+#include <any>
+#include <charconv>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "core/json/DictionnaryExtensions.h"
+#include "core/json/JSONExtensions.h"
+#include "core/persistence/CachedData.h"
+#include "core/persistence/TIME_UNIT.h"
+#include "core/persistence/WorkspaceSettings.h"
+#include "platform/JsonNode.h"
+#include "platform/Preferences.h"
+#include "platform/Serializer.h"
+
+namespace Selvik::Shell {
+
+namespace DataCacheInternal {
+
+// {"value": v}: the stored form of an object. "value" must be there for the text to read.
+template <class T>
+struct ValueBox {
+  T value{};
+};
+
+// Writes {"value": v} without copying v.
+template <class T>
+struct ValueView {
+  const T& value;
+};
+
+template <class Json, class T>
+void to_json(Json& json, const ValueView<T>& view) {
+  json = Json::object();
+  Platform::SerializerInternal::WriteField(json, "value", view.value);
+}
+
+template <class Json, class T>
+void from_json(const Json& json, ValueBox<T>& box) {
+  if (!json.is_object() || !json.contains("value"))
+    throw Platform::SerializerError("the text is not an object with a \"value\" member");
+  Platform::SerializerInternal::ReadField(json, "value", box.value);
+}
+
+// {"keys": [...], "values": [...]}: the stored form of a dictionary, pairs in enumeration order.
+template <class K, class V>
+struct DictionaryBox {
+  std::vector<K> keys;
+  std::vector<V> values;
+};
+
+template <class Map>
+struct DictionaryView {
+  const Map& map;
+};
+
+template <class Json, class Map>
+void to_json(Json& json, const DictionaryView<Map>& view) {
+  Json keys = Json::array();
+  Json values = Json::array();
+  for (const auto& [key, value] : view.map) {
+    keys.push_back(Platform::SerializerInternal::ForWriting(key));
+    values.push_back(Platform::SerializerInternal::ForWriting(value));
+  }
+  json = Json::object();
+  json["keys"] = std::move(keys);
+  json["values"] = std::move(values);
+}
+
+template <class Json, class K, class V>
+void from_json(const Json& json, DictionaryBox<K, V>& box) {
+  if (!json.is_object() || !json.contains("keys") || !json.contains("values"))
+    throw Platform::SerializerError("the text is not an object with \"keys\" and \"values\" members");
+  Platform::SerializerInternal::ReadField(json, "keys", box.keys);
+  Platform::SerializerInternal::ReadField(json, "values", box.values);
+  if (box.keys.size() != box.values.size())
+    throw Platform::SerializerError("\"keys\" and \"values\" differ in length");
+}
+
+}  // namespace DataCacheInternal
+
+// A dictionary type the typed layer stores: std::map, std::unordered_map and the like.
+template <class Map>
+concept CacheDictionaryType = requires(Map map, typename Map::key_type key, typename Map::mapped_type value) {
+  map.insert_or_assign(key, value);
+  map.begin();
+  map.end();
+};
+
+class DataCache {
+ public:
+  DataCache() = delete;
+
+  static constexpr std::string_view TemporaryKeySuffix = "_date";
+  static constexpr std::string_view CacheKeysKey = "DataCache_Keys";
+
+  // ---- Typed values (main thread only) -----------------------------------------------------
+
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void SetBool(std::string_view key, bool value);
+  static void SetLong(std::string_view key, std::int64_t value);
+
+  // The stored value, or 0, 0.0, "", false (or the default) when absent or of another type.
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static bool GetBool(std::string_view key, bool defaultValue = false);
+  // The long in memory, else the stored text read as a decimal long; the default for an absent
+  // or empty text, and (with a warning naming the key) for a text that is not a whole number.
+  static std::int64_t GetLong(std::string_view key, std::int64_t defaultValue = 0);
+
+  // Objects: any type the Serializer reads and writes (numbers, strings, vectors, maps, records
+  // declared with PLATFORM_SERIALIZABLE, JsonNode, ...).
+  template <class T>
+  static void SetObject(std::string_view key, const T& value) {
+    KeepInCache(key, value);
+    Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::ValueView<T>{value}));
+    AddCacheKey(key);
+  }
+
+  // The object in memory when this run wrote one; else the stored text read as T; none for an
+  // absent, empty or unreadable text.
+  template <class T>
+  static std::optional<T> GetObject(std::string_view key) {
+    if (const std::any* held = FindInCache(key)) {
+      if (!held->has_value()) return std::nullopt;
+      if (const T* value = std::any_cast<T>(held)) return *value;
+      LogWrongTypeInCache(key);
+      return std::nullopt;
+    }
+    std::optional<DataCacheInternal::ValueBox<T>> box = ReadStored<DataCacheInternal::ValueBox<T>>(key);
+    if (!box) return std::nullopt;
+    return std::move(box->value);
+  }
+  template <class T>
+  static T GetObject(std::string_view key, T defaultValue) {
+    std::optional<T> value = GetObject<T>(key);
+    return value ? std::move(*value) : std::move(defaultValue);
+  }
+
+  template <CacheDictionaryType Map>
+  static void SetDictionary(std::string_view key, const Map& dictionary) {
+    KeepInCache(key, dictionary);
+    Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::DictionaryView<Map>{dictionary}));
+    AddCacheKey(key);
+  }
+
+  // Rebuilt pair by pair in the stored order; none for an absent, empty or unreadable text
+  // (keys and values of different lengths included).
+  template <CacheDictionaryType Map>
+  static std::optional<Map> GetDictionary(std::string_view key) {
+    if (const std::any* held = FindInCache(key)) {
+      if (!held->has_value()) return std::nullopt;
+      if (const Map* value = std::any_cast<Map>(held)) return *value;
+      LogWrongTypeInCache(key);
+      return std::nullopt;
+    }
+    using Box = DataCacheInternal::DictionaryBox<typename Map::key_type, typename Map::mapped_type>;
+    std::optional<Box> box = ReadStored<Box>(key);
+    if (!box) return std::nullopt;
+    Map dictionary;
+    for (std::size_t i = 0; i < box->keys.size(); ++i)
+      dictionary.insert_or_assign(std::move(box->keys[i]), std::move(box->values[i]));
+    return dictionary;
+  }
+  template <CacheDictionaryType Map>
+  static Map GetDictionary(std::string_view key, Map defaultValue) {
+    std::optional<Map> value = GetDictionary<Map>(key);
+    return value ? std::move(*value) : std::move(defaultValue);
+  }
+
+  // ---- Temporary values: the value as above, then its expiry (now + duration x unit, Unix ms)
+  // under key + "_date" --------------------------------------------------------------------
+
+  static void SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit);
+  static void SetLong(std::string_view key, std::int64_t value, int duration, TIME_UNIT timeUnit);
+  static void SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit);
+  static void SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit);
+  static void SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit);
+  template <class T>
+  static void SetObject(std::string_view key, const T& value, int duration, TIME_UNIT timeUnit) {
+    SetObject(key, value);
+    SetExpiry(key, duration, timeUnit);
+  }
+  template <CacheDictionaryType Map>
+  static void SetDictionary(std::string_view key, const Map& dictionary, int duration, TIME_UNIT timeUnit) {
+    SetDictionary(key, dictionary);
+    SetExpiry(key, duration, timeUnit);
+  }
+
+  // Before the expiry (strictly): the value as the plain Get gives it; from then on the zero
+  // value or the default. The stale entries stay stored.
+  static int GetTemporaryInt(std::string_view key, int defaultValue = 0);
+  static std::int64_t GetTemporaryLong(std::string_view key, std::int64_t defaultValue = 0);
+  static float GetTemporaryFloat(std::string_view key, float defaultValue = 0.0f);
+  static std::string GetTemporaryString(std::string_view key, std::string_view defaultValue = {});
+  static bool GetTemporaryBool(std::string_view key, bool defaultValue = false);
+  template <class T>
+  static std::optional<T> GetTemporaryObject(std::string_view key) {
+    return IsTemporaryValid(key) ? GetObject<T>(key) : std::nullopt;
+  }
+  template <class T>
+  static T GetTemporaryObject(std::string_view key, T defaultValue) {
+    return IsTemporaryValid(key) ? GetObject<T>(key, std::move(defaultValue)) : std::move(defaultValue);
+  }
+  template <CacheDictionaryType Map>
+  static std::optional<Map> GetTemporaryDictionary(std::string_view key) {
+    return IsTemporaryValid(key) ? GetDictionary<Map>(key) : std::nullopt;
+  }
+  template <CacheDictionaryType Map>
+  static Map GetTemporaryDictionary(std::string_view key, Map defaultValue) {
+    return IsTemporaryValid(key) ? GetDictionary<Map>(key, std::move(defaultValue)) : std::move(defaultValue);
+  }
+
+  // ---- Expiring JSON records (any thread) ---------------------------------------------------
+
+  using ENVIRONMENT = Services::Brevanta::WorkspaceSettings::ENVIRONMENT;
+  // Absent: the current environment (WorkspaceSettings::GetEnvironment, PRODUCTION).
+  using Environment = std::optional<ENVIRONMENT>;
+
+  static constexpr std::string_view KEY_FOR_KEYS = "key_for_keys";
+
+  // The record key in the store: the key itself in PRODUCTION and for "WORKSPACE_SETTINGS" and
+  // "SYMBOLS", otherwise the environment's name, "_" and the key (LOCAL_ABC).
+  static std::string GetCacheKey(std::string_view key, Environment environment = std::nullopt);
+
+  // Caches the array as the key's record: lifetime time x timeUnit ms (negative: never expires),
+  // dated now. Memory at once; the store on the main thread. Unless keepOnLogout, the key joins
+  // the remove list. The array is held, not copied: do not change it afterwards.
+  static void CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time = -1,
+                             TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                             Environment environment = std::nullopt);
+  // A one-element array holding the object.
+  static void CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time = -1,
+                              TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                              Environment environment = std::nullopt);
+  // The object {"value": value}.
+  static void CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time = -1,
+                         TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                         Environment environment = std::nullopt);
+
+  // The records themselves as the array (they stay live records). No list (a null pointer)
+  // removes the key's record instead.
+  template <class R>
+    requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
+  static void CacheList(std::string_view key, const R& list, std::int64_t time = -1,
+                        TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                        Environment environment = std::nullopt) {
+    CacheJSONArray(key, Tools::Extensions::JSONExtensions::SetIntoJSONArray(list), time, timeUnit, keepOnLogout,
+                   environment);
+  }
+  template <class R>
+    requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
+  static void CacheList(std::string_view key, const R* list, std::int64_t time = -1,
+                        TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                        Environment environment = std::nullopt) {
+    if (!list) {
+      RemoveOne(key, environment);
+      return;
+    }
+    CacheList(key, *list, time, timeUnit, keepOnLogout, environment);
+  }
+  template <Tools::Extensions::JsonRecordType T>
+  static void CacheOne(std::string_view key, const std::shared_ptr<T>& record, std::int64_t time = -1,
+                       TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                       Environment environment = std::nullopt) {
+    CacheList(key, Tools::Extensions::RecordList<T>{record}, time, timeUnit, keepOnLogout, environment);
+  }
+  // The map's JSON object (DictionnaryExtensions::ConvertToJSON) as a one-element record.
+  template <Tools::Extensions::MapType M>
+  static void CacheDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+                              TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                              Environment environment = std::nullopt) {
+    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+                    environment);
+  }
+  // A map from string to lists of records, each list an array of the records' ToJSON.
+  template <Tools::Extensions::MapType M>
+  static void CacheListedDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+                                    TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
+                                    Environment environment = std::nullopt) {
+    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+                    environment);
+  }
+
+  // The record's array when the record is valid, else an absent node. From memory: a deep copy;
+  // the first read from the store: the record's own array. cachedData is set to the record found
+  // (expired ones too: it still gives the stale data), or null. An unreadable stored record is
+  // logged ("Error : " and the reason), removed, and reads as none. forceReset is not used.
+  static Platform::JsonNode GetJSONArray(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                         bool forceReset = false, Environment environment = std::nullopt);
+  static Platform::JsonNode GetJSONArray(std::string_view key, bool forceReset = false,
+                                         Environment environment = std::nullopt);
+  // The first element of a valid, non-empty record as an object: the record's own, not a copy.
+  static Platform::JsonNode GetJSONObject(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                          bool forceReset = false, Environment environment = std::nullopt);
+  static Platform::JsonNode GetJSONObject(std::string_view key, bool forceReset = false,
+                                          Environment environment = std::nullopt);
+  // A copy of the member "value" of GetJSONObject (absent when missing); defaultValue when there
+  // is no object.
+  static Platform::JsonNode GetValue(std::string_view key, const Platform::JsonNode& defaultValue = {},
+                                     bool forceReset = false, Environment environment = std::nullopt);
+
+  // The valid record's elements as records of T (CachedData::ConvertToList), else nullopt.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordList<T>> GetList(std::string_view key,
+                                                                 std::shared_ptr<CachedData>& cachedData,
+                                                                 bool forceReset = false,
+                                                                 Environment environment = std::nullopt) {
+    std::optional<Tools::Extensions::RecordList<T>> list;
+    WithValidRecord(key, cachedData, environment, [&](CachedData& record) { list = record.ConvertToList<T>(); });
+    return list;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordList<T>> GetList(std::string_view key, bool forceReset = false,
+                                                                 Environment environment = std::nullopt) {
+    std::shared_ptr<CachedData> cachedData;
+    return GetList<T>(key, cachedData, forceReset, environment);
+  }
+  // The valid record's first element as a T (CachedData::Extract), else null.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::shared_ptr<T> GetOne(std::string_view key, std::shared_ptr<CachedData>& cachedData,
+                                   bool forceReset = false, Environment environment = std::nullopt) {
+    std::shared_ptr<T> one;
+    WithValidRecord(key, cachedData, environment, [&](CachedData& record) { one = record.Extract<T>(); });
+    return one;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::shared_ptr<T> GetOne(std::string_view key, bool forceReset = false,
+                                   Environment environment = std::nullopt) {
+    std::shared_ptr<CachedData> cachedData;
+    return GetOne<T>(key, cachedData, forceReset, environment);
+  }
+  // The object of GetJSONObject read as records of T by key (JSONExtensions::ConvertIntoDictionary),
+  // or nullopt when there is no object.
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Extensions::RecordDictionary<T>> GetDictionary(std::string_view key,
+                                                                             bool forceReset = false,
+                                                                             Environment environment = std::nullopt) {
+    std::optional<Tools::Extensions::RecordDictionary<T>> dictionary;
+    WithFirstObject(key, environment, [&](const Platform::JsonNode& object) {
+      dictionary = Tools::Extensions::JSONExtensions::ConvertIntoDictionary<T>(object);
+    });
+    return dictionary;
+  }
+  template <Tools::Extensions::CreatableRecord T>
+  static std::optional<Tools::Dictionary<std::string, Tools::Extensions::RecordList<T>>> GetListedDictionary(
+      std::string_view key, bool forceReset = false, Environment environment = std::nullopt) {
+    std::optional<Tools::Dictionary<std::string, Tools::Extensions::RecordList<T>>> dictionary;
+    WithFirstObject(key, environment, [&](const Platform::JsonNode& object) {
+      dictionary = Tools::Extensions::JSONExtensions::ConvertIntoListedDictionary<T>(object);
+    });
+    return dictionary;
+  }
+
+  // Whether the store holds the key's record, counting the queued store steps as done (a write
+  // still queued: true; a removal still queued: false). The memory map is not consulted.
+  static bool HasDataKey(std::string_view key, Environment environment = std::nullopt);
+
+  // Removes the key's record from memory, from the remove list and from the store (on the main
+  // thread, after any write queued before). Nothing happens when neither the store nor memory
+  // holds it.
+  static void RemoveOne(std::string_view key, Environment environment = std::nullopt);
+  // Removes every record of the remove list, last first.
+  static void RemoveAll(Environment environment = std::nullopt);
+  // Empties the in-memory record map; stored records stay.
+  static void ClearLists();
+  // The remove list has been loaded (spelled so).
+  static bool IsInitiliazed();
+
+  // ---- Key list and flushing ----------------------------------------------------------------
+
+  // Lists the key (once) and marks the list changed.
+  static void AddCacheKey(std::string_view key);
+  // The keys this layer has written, in the order first written (loaded on first use).
+  static std::vector<std::string> GetSavedKeys();
+  // Saves the key list when it changed (a SetObject of it under "DataCache_Keys"), then commits
+  // the preferences store to its file and waits for it.
+  static void Save();
+  static void SaveOnUnfocus();
+  // Forgets the key (list, memory, store); the "_date" entry of a temporary value stays.
+  static void DeleteKey(std::string_view key);
+  // Deletes every listed key and the list itself, clears memory and commits.
+  static void DeleteDataCache();
+
+  // The load hook, run once when the game loads: an empty `cache`, and Save at every loss of
+  // focus. Later calls do nothing.
+  static void OnGameStart();
+  static bool IsInitialized();
+
+  // Logs "Saving Preferences!" and "DataCache Initialized!" when set. Off by default.
+  static bool IsDebugging();
+  static void SetIsDebugging(bool debugging);
+
+  // ---- Time ---------------------------------------------------------------------------------
+
+  // The engine clock's Unix time in milliseconds (UTC); with an offset, or duration x unit, added.
+  static std::int64_t GetTimeStamp();
+  static std::int64_t GetTimeStamp(std::int64_t offset);
+  static std::int64_t GetTimeStamp(std::int64_t duration, TIME_UNIT timeUnit);
+  static double GetOldTimeStamp();
+
+  // Tests: forgets every in-memory state as a restart would (typed cache, key list, flags, focus
+  // subscription, record map, remove list, queued store steps, which then do nothing); the
+  // preferences store is not touched.
+  static void ResetForTests();
+
+ private:
+  static void PutInCache(std::string_view key, std::any value);
+  // The held value, or nullptr when the key is not in memory.
+  static std::any* FindInCache(std::string_view key);
+  // Rewriting a key with a value of the same type assigns in place, reusing its storage.
+  template <class T>
+  static void KeepInCache(std::string_view key, const T& value) {
+    if (std::any* held = FindInCache(key)) {
+      if (T* same = std::any_cast<T>(held))
+        *same = value;
+      else
+        *held = value;
+      return;
+    }
+    PutInCache(key, std::any(value));
+  }
+  static void LogWrongTypeInCache(std::string_view key);
+  static void LogUnreadable(std::string_view key, const std::string& reason);
+  static void SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
+  static bool IsTemporaryValid(std::string_view key);
+  static void EnsureKeyList();
+
+  // Runs use(record) under the record lock when the key's record is present and valid.
+  static void WithValidRecord(std::string_view key, std::shared_ptr<CachedData>& cachedData, Environment environment,
+                              const std::function<void(CachedData&)>& use);
+  // Runs use(object) under the record lock with the first object of the key's valid record.
+  static void WithFirstObject(std::string_view key, Environment environment,
+                              const std::function<void(const Platform::JsonNode&)>& use);
+  // On the main thread at once, otherwise queued for the next frame step.
+  static void ExecuteOnMainThread(std::function<void()> action);
+
+  template <class Box>
+  static std::optional<Box> ReadStored(std::string_view key) {
+    std::string text = Platform::Preferences::GetString(key);
+    if (text.empty()) return std::nullopt;
+    std::string reason;
+    std::optional<Box> box = Platform::Serializer::FromJson<Box>(text, &reason);
+    if (!box) LogUnreadable(key, reason);
+    return box;
+  }
+};
+
+}  // namespace Selvik::Shell

@@ -1,0 +1,14 @@
+// UI: the screen interface of the engine: rectangles laid out against their parents, canvases
+// that map them to screen pixels, graphics that take pointer hits, buttons and the event system
+// that ray-casts the pointer. Each kind has its own header under platform/ui/.
+//
+//   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
+//   auto* panel = Platform::SceneObject::Create("Panel", canvas->Owner())->AddComponent<Platform::RectTransform>();
+//   panel->SetAnchorMin({0, 0}); panel->SetAnchorMax({1, 1}); panel->SetSizeDelta({0, 0});   // fill
+#pragma once
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"

@@ -1,0 +1,67 @@
+// EventSystem: the UI's pointer hit-testing. It ray-casts a screen position against every
+// raycast target (Graphic) under a canvas, and holds the drag threshold: how many pixels a
+// pointer must move while pressed before a press becomes a drag.
+//
+//   Platform::EventSystem::SetPointerPosition({540, 960});   // the window, or a test
+//   Platform::EventSystem* events = Platform::EventSystem::Current();
+//   bool overUi = events && events->IsPointerOverUI();
+//
+// Current() is the first event system enabled among those still enabled. Hits are in screen
+// pixels, with the world coordinates of a screen-overlay canvas; the topmost hit comes first:
+// the canvas with the higher sorting order, then the graphic drawn later (later in the
+// hierarchy's depth-first order). Main-thread only.
+#pragma once
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+
+namespace Platform {
+
+class Graphic;
+class SceneObject;
+
+// A pointer at a screen position, as ray-cast by the event system.
+struct PointerEventData {
+  Vector2 position;
+};
+
+struct RaycastResult {
+  SceneObject* sceneObject = nullptr;  // the object of the graphic hit
+  Graphic* graphic = nullptr;
+  int sortingOrder = 0;  // of the graphic's root canvas
+  int depth = 0;         // draw order: higher is drawn later, over the lower
+};
+
+class EventSystem : public Component {
+ public:
+  static constexpr int kDefaultPixelDragThreshold = 10;
+
+  EventSystem() = default;
+  EventSystem(const EventSystem&) = default;
+
+  // The current event system, or nullptr when none is enabled.
+  static EventSystem* Current();
+
+  // The pointer's screen position in pixels (origin at the lower-left corner).
+  static Vector2 PointerPosition();
+  static void SetPointerPosition(Vector2 position);
+
+  // Pixels, >= 0; a negative value is refused with an error.
+  int PixelDragThreshold() const { return _pixelDragThreshold; }
+  void SetPixelDragThreshold(int pixels);
+
+  // Every active and enabled raycast target under a canvas that the pointer hits, topmost first.
+  std::vector<RaycastResult> RaycastAll(const PointerEventData& pointer) const;
+  // Whether the pointer at PointerPosition() is over any UI raycast target.
+  bool IsPointerOverUI() const;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  int _pixelDragThreshold = kDefaultPixelDragThreshold;
+};
+
+}  // namespace Platform
