@@ -16,8 +16,8 @@ namespace Platform {
 struct HttpRequest {
   std::string method = "GET";  // an HTTP token: GET, POST, PUT, DELETE, HEAD, PATCH, ...
   std::string url;             // absolute http or https URL
-  HttpHeaders headers;         // sent in order; Content-Type comes from content
-  HttpContent content;         // empty: no body
+  HttpHeaders headers{};       // sent in order; Content-Type comes from content
+  HttpContent content{};       // empty: no body
   // Whole seconds for the whole exchange; 0 or less: the sender's default.
   int timeoutSeconds = 0;
 };

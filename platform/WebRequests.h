@@ -9,8 +9,14 @@
 // Requests start at the next frame: starting one only queues it (from any thread). The frame
 // loop calls Pump() once per frame (at the end of frame, after the EndOfFrame routines and
 // before the end-of-frame hooks), which drives every transfer through one libcurl multi handle
-// with epoll: its cost follows the sockets that are ready, not the number of requests in flight.
-// Promises settle inside Pump(), so their continuations run on the main thread.
+// with epoll: its cost follows the sockets that are ready, not the number of requests in flight
+// (a frame with 200 requests waiting for their answers costs one epoll_wait). Promises settle
+// inside Pump(), so their continuations run on the main thread.
+//
+// Frame budget: starting a request (its connect) and reading an answer cost tens of
+// microseconds of system calls each, so a burst of them is spread over frames: the pump starts
+// requests and reads sockets until FrameBudget() is spent (2 ms by default), always making some
+// progress, and leaves the rest for the next frames. Promise continuations come on top.
 //
 // Answers: a promise resolves with every answer that arrives, whatever its HTTP status (callers
 // that treat 4xx/5xx as failures test HttpResponse::IsSuccess / ErrorText themselves), and
@@ -52,7 +58,9 @@ class WebRequests {
   // 400; so `file` never holds a partial body, and two downloads to the same file never write
   // into each other. A failure, an abort or an error status deletes the temporary file and
   // leaves `file` as it was (the body of an error status is in HttpResponse::body). Missing
-  // parent folders are created.
+  // parent folders are created. With timeoutSeconds 0 a download has no limit on its whole
+  // length, only on stalls: it fails with "Request timeout" when connecting, or receiving less
+  // than a byte per second, lasts kDefaultTimeoutSeconds.
   static HttpTransfer DownloadToFile(std::string url, std::filesystem::path file,
                                      HttpHeaders headers = {}, int timeoutSeconds = 0);
 
@@ -61,10 +69,14 @@ class WebRequests {
   // Requests started and not yet settled.
   static std::size_t InFlight();
 
+  // Main-thread time the pump may spend per frame before it leaves work for the next one.
+  static void SetFrameBudget(double seconds);
+  static double FrameBudget();
+
   // The frame loop's step (Engine::Step calls it). One atomic load when nothing is in flight.
   static void Pump();
 
-  // Blocks the main thread until a socket of a request in flight is ready, libcurl's timer is
+  // Main thread: blocks until a socket of a request in flight is ready, libcurl's timer is
   // due, or maxSeconds have passed; returns at once when nothing is in flight or a request is
   // waiting to start. For headless loops and tests that wait for the network without spinning.
   // Returns whether something is ready for the next Pump().

@@ -59,7 +59,7 @@ std::exception_ptr MakeError(WebErrorKind kind, const std::string& text) {
   return std::make_exception_ptr(WebError(kind, text));
 }
 
-std::exception_ptr CurlTransfer::Check(const HttpRequest& request) {
+std::exception_ptr CurlTransfer::Check(const HttpRequest& request, HttpUrl* parsed) {
   if (!HttpHeaders::IsValidName(request.method))
     return MakeError(WebErrorKind::InvalidRequest,
                      fmt::format("Invalid HTTP method '{}'", request.method));
@@ -75,11 +75,15 @@ std::exception_ptr CurlTransfer::Check(const HttpRequest& request) {
   }
   if (!HttpHeaders::IsValidValue(request.content.contentType))
     return MakeError(WebErrorKind::InvalidRequest, "Invalid content type");
+  if (parsed) *parsed = std::move(*url);
   return nullptr;
 }
 
 CurlTransfer::CurlTransfer(HttpRequest request, const TransferOptions& options, CURL* easy)
     : _request(std::move(request)), _easy(easy) {
+  HttpUrl url;
+  _setupError = Check(_request, &url);
+  if (_setupError) return;
   if (_easy)
     curl_easy_reset(_easy);
   else if (EnsureCurl())
@@ -88,7 +92,7 @@ CurlTransfer::CurlTransfer(HttpRequest request, const TransferOptions& options, 
     _setupError = MakeError(WebErrorKind::Other, "Network error: no transfer could be created");
     return;
   }
-  Setup(options);
+  Setup(options, url);
 }
 
 CurlTransfer::~CurlTransfer() {
@@ -98,16 +102,15 @@ CurlTransfer::~CurlTransfer() {
 }
 
 CURL* CurlTransfer::ReleaseEasy() {
+  // An idle handle still points into this transfer (error buffer, header list, callback data):
+  // libcurl reads those only during a transfer, and the next one resets every option first.
   CURL* easy = _easy;
   _easy = nullptr;
-  // Idle handles keep no pointer into this transfer (error buffer, header list, callbacks).
-  if (easy) curl_easy_reset(easy);
   return easy;
 }
 
-void CurlTransfer::Setup(const TransferOptions& options) {
-  auto url = HttpUrl::Parse(_request.url);  // checked by Check before
-  const bool secure = url && url->scheme == "https";
+void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
+  const bool secure = url.scheme == "https";
   const int timeout =
       _request.timeoutSeconds > 0 ? _request.timeoutSeconds : options.defaultTimeoutSeconds;
 
@@ -125,14 +128,22 @@ void CurlTransfer::Setup(const TransferOptions& options) {
   curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(_easy, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheTimeoutSeconds);
   if (CURLSH* share = SharedCache()) curl_easy_setopt(_easy, CURLOPT_SHARE, share);
-  curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  if (!options.downloadFile.empty() && _request.timeoutSeconds <= 0) {
+    // A download of a large file may rightly take long: without a time-out of its own it is
+    // bounded by stalls instead (connect, or under a byte per second, for the default time).
+    curl_easy_setopt(_easy, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.defaultTimeoutSeconds));
+    curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.defaultTimeoutSeconds));
+  } else {
+    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+  }
   curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
   curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
   curl_easy_setopt(_easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
   curl_easy_setopt(_easy, CURLOPT_WRITEDATA, this);
   // Loopback never goes through a proxy from the environment.
-  if (url && url->IsLoopback()) curl_easy_setopt(_easy, CURLOPT_PROXY, "");
+  if (url.IsLoopback()) curl_easy_setopt(_easy, CURLOPT_PROXY, "");
 
   bool hasExpect = false;
   for (const auto& [name, value] : _request.headers) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/HttpRequest.h"
+#include "platform/HttpUrl.h"
 #include "platform/HttpResponse.h"
 #include "platform/WebError.h"
 
@@ -28,11 +29,12 @@ std::exception_ptr MakeError(WebErrorKind kind, const std::string& text);
 class CurlTransfer {
  public:
   // The error of a request that must not be sent (bad URL, method or header; a host under
-  // ".invalid"), or null.
-  static std::exception_ptr Check(const HttpRequest& request);
+  // ".invalid"), or null; `parsed` receives the URL when given.
+  static std::exception_ptr Check(const HttpRequest& request, HttpUrl* parsed = nullptr);
 
-  // Sets up the easy handle (`easy` reset and reused, or a new one when null). The transfer
-  // owns the handle until ReleaseEasy. SetupError() tells whether it can be started.
+  // Checks the request and sets up the easy handle (`easy` reset and reused, or a new one when
+  // null). The transfer owns the handle until ReleaseEasy. SetupError() tells whether it can be
+  // started: a request that Check refuses, a download file that cannot be opened.
   CurlTransfer(HttpRequest request, const TransferOptions& options, CURL* easy);
   ~CurlTransfer();
   CurlTransfer(const CurlTransfer&) = delete;
@@ -55,7 +57,7 @@ class CurlTransfer {
  private:
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
-  void Setup(const TransferOptions& options);
+  void Setup(const TransferOptions& options, const HttpUrl& url);
   bool OpenDownload();
   void DiscardDownload();
   std::exception_ptr ErrorFor(CURLcode code) const;

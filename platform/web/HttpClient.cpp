@@ -162,10 +162,8 @@ class Client {
         }
       }
       for (auto& job : starting) {
-        auto error = CurlTransfer::Check(job.request);
-        if (!error && !multi)
-          error = WebDetail::MakeError(WebErrorKind::Other, "Network error: the HTTP client is unavailable");
-        if (error) {
+        if (!multi) {
+          auto error = WebDetail::MakeError(WebErrorKind::Other, "Network error: the HTTP client is unavailable");
           done.push_back({job.promise, CurlTransfer::Outcome{std::nullopt, error}});
           continue;
         }
@@ -176,7 +174,7 @@ class Client {
         }
         auto transfer = std::make_unique<CurlTransfer>(
             std::move(job.request), WebDetail::TransferOptions{HttpClient::kDefaultTimeoutSeconds, {}}, easy);
-        error = transfer->SetupError();
+        auto error = transfer->SetupError();
         if (!error) {
           CURLMcode added = curl_multi_add_handle(multi, transfer->Easy());
           if (added != CURLM_OK)

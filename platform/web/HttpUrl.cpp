@@ -47,8 +47,10 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view text) {
   result.scheme = Lowered(*scheme);
   if (result.scheme != "http" && result.scheme != "https") return std::nullopt;
   result.host = Lowered(*host);
-  if (result.host.size() >= 2 && result.host.front() == '[' && result.host.back() == ']')
-    result.host = result.host.substr(1, result.host.size() - 2);
+  if (result.host.size() >= 2 && result.host.front() == '[' && result.host.back() == ']') {
+    result.host.pop_back();
+    result.host.erase(0, 1);
+  }
 
   result.port = result.scheme == "https" ? 443 : 80;
   if (auto port = Part(url.get(), CURLUPART_PORT)) {
@@ -58,7 +60,7 @@ std::optional<HttpUrl> HttpUrl::Parse(std::string_view text) {
     result.port = value;
   }
   result.path = Part(url.get(), CURLUPART_PATH).value_or("/");
-  if (result.path.empty()) result.path = "/";
+  if (result.path.empty()) result.path.push_back('/');
   result.query = Part(url.get(), CURLUPART_QUERY).value_or("");
   return result;
 }

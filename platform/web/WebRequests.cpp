@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -34,6 +35,10 @@ constexpr std::size_t kIdleHandles = 16;
 // writable once connected gets its request sent in the same frame.
 constexpr int kEventsPerRound = 256;
 constexpr int kRoundsPerFrame = 3;
+// Requests added to the multi handle between two checks of the frame's budget.
+constexpr int kStartChunk = 4;
+// Sockets handed to libcurl between two checks of the budget.
+constexpr int kSocketsPerCheck = 8;
 
 // Requests enqueued and not yet settled. Outside the multi handle so that a frame with nothing
 // in flight reads one atomic and never builds the multi handle.
@@ -91,9 +96,10 @@ class EngineMulti {
     state->downloadFile = std::move(downloadFile);
     {
       std::lock_guard lock(_mutex);
+      // Counted before the pump can see it, so that its settling never comes first.
+      g_live.fetch_add(1, std::memory_order_release);
       _starts.push_back(state);
     }
-    g_live.fetch_add(1, std::memory_order_release);
     return HttpTransfer(state);
   }
 
@@ -104,7 +110,7 @@ class EngineMulti {
   }
 
   void Pump() {
-    if (g_live.load(std::memory_order_acquire) == 0) return;
+    const auto deadline = SteadyClock::now() + _budget;
     std::vector<Settlement> done;
     std::vector<std::shared_ptr<TransferState>> starts, aborts;
     {
@@ -112,15 +118,20 @@ class EngineMulti {
       starts.swap(_starts);
       aborts.swap(_aborts);
     }
-    for (auto& state : starts) Start(state, done);
+    for (auto& state : starts) _waiting.push_back(std::move(state));
     for (auto& state : aborts) Abort(state, done);
-    if (!_active.empty()) {
-      Drive();
-      CollectDone(done);
-    }
+    // Starts take at most half the budget while answers are being read.
+    StartWaiting(_active.empty() ? deadline : SteadyClock::now() + _budget / 2, done);
+    if (!_active.empty()) Drive(deadline, done);
     // Settled last, with libcurl left alone: a continuation may start or abort requests.
     for (auto& settlement : done) Settle(settlement);
   }
+
+  void SetBudget(double seconds) {
+    _budget = std::chrono::duration_cast<SteadyClock::duration>(
+        std::chrono::duration<double>(std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0));
+  }
+  double Budget() const { return std::chrono::duration<double>(_budget).count(); }
 
   bool Wait(double maxSeconds) {
     if (g_live.load(std::memory_order_acquire) == 0) return false;
@@ -128,6 +139,7 @@ class EngineMulti {
       std::lock_guard lock(_mutex);
       if (!_starts.empty() || !_aborts.empty()) return true;
     }
+    if (!_waiting.empty()) return true;
     if (_epoll < 0) return false;
     double seconds = std::isfinite(maxSeconds) ? std::clamp(maxSeconds, 0.0, 3600.0) : 0.0;
     auto timeout = std::chrono::duration<double>(seconds);
@@ -151,19 +163,32 @@ class EngineMulti {
   }
 
  private:
-  void Start(const std::shared_ptr<TransferState>& state, std::vector<Settlement>& done) {
-    if (state->abortRequested.load()) {
-      done.push_back({state, std::nullopt, WebDetail::MakeError(WebErrorKind::Aborted, WebError::kAborted)});
-      return;
+  // Starts waiting requests in chunks, each kicked off at once (its connect is made then), until
+  // none is left or the frame's budget is spent; at least one chunk per frame.
+  void StartWaiting(SteadyClock::time_point deadline, std::vector<Settlement>& done) {
+    while (!_waiting.empty()) {
+      int added = 0;
+      for (int i = 0; i < kStartChunk && !_waiting.empty(); ++i) {
+        auto state = std::move(_waiting.front());
+        _waiting.pop_front();
+        added += Start(state, done);
+      }
+      if (added > 0) {
+        int running = 0;
+        curl_multi_socket_action(_multi, CURL_SOCKET_TIMEOUT, 0, &running);
+      }
+      if (SteadyClock::now() >= deadline) break;
     }
-    if (auto error = CurlTransfer::Check(state->request)) {
-      done.push_back({state, std::nullopt, error});
-      return;
-    }
+  }
+
+  // Whether the request went into the multi handle; otherwise it is settled or skipped.
+  bool Start(const std::shared_ptr<TransferState>& state, std::vector<Settlement>& done) {
+    // Aborted while waiting: its abort settles it.
+    if (state->abortRequested.load() || state->finished) return false;
     if (!_multi) {
       done.push_back({state, std::nullopt,
                       WebDetail::MakeError(WebErrorKind::Other, "Network error: web requests are unavailable")});
-      return;
+      return false;
     }
     CURL* easy = nullptr;
     if (!_idle.empty()) {
@@ -175,7 +200,7 @@ class EngineMulti {
     if (auto error = transfer->SetupError()) {
       Recycle(*transfer);
       done.push_back({state, std::nullopt, error});
-      return;
+      return false;
     }
     CURLMcode added = curl_multi_add_handle(_multi, transfer->Easy());
     if (added != CURLM_OK) {
@@ -183,37 +208,46 @@ class EngineMulti {
       done.push_back({state, std::nullopt,
                       WebDetail::MakeError(WebErrorKind::Other,
                                            std::string("Network error: ") + curl_multi_strerror(added))});
-      return;
+      return false;
     }
     _active.emplace(transfer->Easy(), state);
     state->transfer = std::move(transfer);
+    return true;
   }
 
   void Abort(const std::shared_ptr<TransferState>& state, std::vector<Settlement>& done) {
-    // Not started (settled by Start above) or already answered: nothing left to do.
-    if (!state->transfer || state->finished) return;
-    Detach(*state);
+    if (state->finished) return;  // answered first
+    if (state->transfer) Detach(*state);  // otherwise still waiting: never started
     done.push_back({state, std::nullopt, WebDetail::MakeError(WebErrorKind::Aborted, WebError::kAborted)});
   }
 
-  void Drive() {
+  // Hands ready sockets and a due timer to libcurl, in rounds, and collects the finished
+  // transfers, until nothing is ready or the budget is spent (checked every few sockets; what is
+  // left stays ready for the next frame, epoll being level-triggered).
+  void Drive(SteadyClock::time_point deadline, std::vector<Settlement>& done) {
     int running = 0;
     epoll_event events[kEventsPerRound];
     for (int round = 0; round < kRoundsPerFrame; ++round) {
       int ready = _epoll >= 0 ? epoll_wait(_epoll, events, kEventsPerRound, 0) : 0;
-      for (int i = 0; i < ready; ++i) {
+      bool spent = false;
+      for (int i = 0; i < ready && !spent; ++i) {
         int mask = 0;
         if (events[i].events & EPOLLIN) mask |= CURL_CSELECT_IN;
         if (events[i].events & EPOLLOUT) mask |= CURL_CSELECT_OUT;
         if (events[i].events & (EPOLLERR | EPOLLHUP)) mask |= CURL_CSELECT_ERR;
         curl_multi_socket_action(_multi, events[i].data.fd, mask, &running);
+        if (i % kSocketsPerCheck == kSocketsPerCheck - 1) {
+          CollectDone(done);
+          spent = SteadyClock::now() >= deadline;
+        }
       }
       bool timerDue = _timerArmed && SteadyClock::now() >= _timerDue;
       if (timerDue) {
         _timerArmed = false;
         curl_multi_socket_action(_multi, CURL_SOCKET_TIMEOUT, 0, &running);
       }
-      if (ready <= 0 && !timerDue) break;
+      CollectDone(done);
+      if (spent || (ready <= 0 && !timerDue) || SteadyClock::now() >= deadline) break;
     }
   }
 
@@ -268,6 +302,8 @@ class EngineMulti {
       state->transfer.reset();  // deletes a partial download
     }
     _active.clear();
+    for (auto& state : _waiting) state->finished = true;
+    _waiting.clear();
     _timerArmed = false;
   }
 
@@ -304,10 +340,12 @@ class EngineMulti {
   // Main thread only.
   CURLM* _multi = nullptr;
   int _epoll = -1;
+  std::deque<std::shared_ptr<TransferState>> _waiting;  // queued, not yet started
   std::unordered_map<CURL*, std::shared_ptr<TransferState>> _active;
   std::vector<CURL*> _idle;
   bool _timerArmed = false;
   SteadyClock::time_point _timerDue;
+  SteadyClock::duration _budget = std::chrono::microseconds(2000);
 };
 
 }  // namespace
@@ -347,6 +385,10 @@ void WebRequests::Pump() {
     Log::Error(fmt::format("[Web] Web request pump failed: {}", e.what()));
   }
 }
+
+void WebRequests::SetFrameBudget(double seconds) { EngineMulti::Get().SetBudget(seconds); }
+
+double WebRequests::FrameBudget() { return EngineMulti::Get().Budget(); }
 
 bool WebRequests::WaitForActivity(double maxSeconds) {
   if (g_live.load(std::memory_order_acquire) == 0) return false;

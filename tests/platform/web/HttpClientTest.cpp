@@ -218,6 +218,23 @@ TEST_F(HttpClientTest, ShutdownWhileInFlightRejectsAtOnceAndTheClientStartsAgain
   EXPECT_TRUE(again.IsResolved()) << ErrorText(again.Error());
 }
 
+TEST(HttpClientDeathTest, ProcessExitsAtOnceWithARequestInFlight) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        LoopbackServer server;
+        server.Script("/hung", ScriptedAnswer::Delayed(60));
+        HttpClient::Send(JsonPost(server.Url("/hung"), "{}"));
+        WebRequests::Get(server.Url("/hung"));
+        for (int frame = 0; frame < 1000 && server.RequestCount() < 2; ++frame) {
+          WebRequests::WaitForActivity(0.01);
+          WebRequests::Pump();
+        }
+        std::exit(server.RequestCount() == 2 ? 3 : 4);  // the server and both requests still live
+      },
+      ::testing::ExitedWithCode(3), "");
+}
+
 TEST_F(HttpClientTest, ContinuationMaySendTheNextRequest) {
   LoopbackServer server;
   server.Script("/token", ScriptedAnswer::Json(R"({"access_token":"t"})"));

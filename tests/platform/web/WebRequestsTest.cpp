@@ -294,6 +294,18 @@ TEST_F(WebTest, ManyConcurrentRequestsAllCompleteOnTheMainThread) {
   EXPECT_EQ(WebRequests::InFlight(), 0u);
 }
 
+TEST_F(WebTest, EveryFrameMakesProgressEvenWithoutBudget) {
+  LoopbackServer server;
+  server.Script("/item", ScriptedAnswer::Json("{}"));
+  WebRequests::SetFrameBudget(0);
+  std::vector<Promise<HttpResponse>> answers;
+  for (int i = 0; i < 20; ++i) answers.push_back(WebRequests::Get(server.Url("/item")).Response());
+  auto all = Promise<HttpResponse>::All(answers);
+  EXPECT_TRUE(PumpUntilSettled(all));
+  WebRequests::SetFrameBudget(0.002);
+  ASSERT_TRUE(all.IsResolved()) << ErrorText(all.Error());
+}
+
 TEST_F(WebTest, AbortSettlesTheRequestWithAClearError) {
   LoopbackServer server;
   server.Script("/slow", ScriptedAnswer::Delayed(30));
