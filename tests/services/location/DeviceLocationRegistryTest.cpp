@@ -2,7 +2,10 @@
 // the settings asset, its report moves start-up on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,7 @@
 #include "core/services/ServicesManagerEvents.h"
 #include "core/services/ServicesManagerSettings.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/SceneObject.h"
 #include "platform/TypeRegistry.h"
 #include "services/location/DeviceLocationManager.h"
@@ -55,10 +59,9 @@ class DeviceLocationRegistryTest : public LocationTest {
 };
 
 TEST_F(DeviceLocationRegistryTest, TheBuildsServiceListResolvesToTheManager) {
-  auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
   // The shipped list lives in the source tree's resources, not in the test's folder.
   Platform::Resources::ResetPaths();
-  settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
+  auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
   ASSERT_TRUE(settings);
   const auto& names = settings->servicesAssemblyNames;
   auto listed = std::find(names.begin(), names.end(), std::string(kFullName) + ", Services");
@@ -105,6 +108,58 @@ TEST_F(DeviceLocationRegistryTest, AFailedLookupIsLoggedAndStartUpGoesOn) {
   auto* location = registry->GetService<DeviceLocationManager>();
   ASSERT_NE(location, nullptr);
   EXPECT_FALSE(location->IsDataAlreadyAvailable());
+}
+
+// Holds the server's answers until Release (or its destruction, so a failed test never
+// leaves a server thread waiting).
+class Gate {
+ public:
+  ~Gate() { Release(); }
+  void Release() {
+    std::lock_guard lock(_mutex);
+    _open = true;
+    _changed.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [this] { return _open; });
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _open = false;
+};
+
+TEST_F(DeviceLocationRegistryTest, ALookupSlowerThanTheRegistryStillFillsTheFieldsLater) {
+  resources.Write("Services/DeviceLocationSettings.json", R"({"ipEchoUrl":")" + server.BaseUrl() +
+                                                              R"(","geoIpUrl":")" + server.BaseUrl() +
+                                                              R"(","requestTimeoutSeconds":20})");
+  Gate gate;
+  server.Script(kEchoPath, ScriptedAnswer::Text("198.51.100.20"));
+  server.Handle(kGeoPath, [&gate](const TestSupport::RecordedRequest&) {
+    gate.Wait();
+    return ScriptedAnswer::Json(R"({"geoplugin_countryCode":"IS"})");
+  });
+
+  ServicesManager* registry = Start();
+  ASSERT_TRUE(PumpUntil([&] { return !server.RequestsTo(kGeoPath).empty(); }));
+  // The registry's 10 s pass on the engine's clock while the geo-IP service holds its answer.
+  Step(10.5);
+  ASSERT_TRUE(registry->IsInitialized());
+  EXPECT_EQ(initialized, 1);
+  EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                               std::string("[ServicesManager] Timeout error: Failed to Init async service of type ") +
+                                   kFullName + "."));
+
+  auto* location = registry->GetService<DeviceLocationManager>();
+  ASSERT_NE(location, nullptr);
+  gate.Release();
+  ASSERT_TRUE(PumpUntil([&] { return location->IsDataAlreadyAvailable(); }));
+
+  EXPECT_EQ(location->CountryCode(), "IS");
+  EXPECT_EQ(initialized, 1);  // the late report reached no registry listener
+  EXPECT_FALSE(capture.Contains(LogLevel::Info, "Init with success."));
 }
 
 }  // namespace
