@@ -32,7 +32,8 @@ class AdvertisingIdentifier {
  public:
   AdvertisingIdentifier() = delete;
 
-  using Callback = std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
+  using Callback =
+      std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
 
   // Starts the request; the callback runs at most once, on the main thread, never inside this
   // call. A null callback is ignored.

@@ -1,6 +1,9 @@
 #include "services/device/NativeRateUS.h"
 
+#include <stdexcept>
+
 #include "platform/Event.h"
+#include "platform/Log.h"
 #include "services/device/AndroidRateUsPopUp.h"
 
 namespace Selvik::Services::MetaGame::Rating {
@@ -11,13 +14,18 @@ NativeRateUS::NativeRateUS(std::string title, std::string message)
 void NativeRateUS::SetAppLink(std::string _appLink) { appLink = std::move(_appLink); }
 
 Platform::Promise<MESSAGE_STATE> NativeRateUS::InitRateUS() {
+  std::shared_ptr<NativeRateUS> self = weak_from_this().lock();
+  if (!self) {
+    Platform::Log::Error("[NativeRateUS] A request must be held by a shared pointer to listen to its answer.");
+    return Platform::Promise<MESSAGE_STATE>::Rejected(std::logic_error("NativeRateUS is not held by a shared pointer"));
+  }
   AndroidRateUsPopUp* popup = AndroidRateUsPopUp::Create(title, message, yes, later, no);
   popup->appLink = appLink;
   // The plug-in answers at the earliest at the end of this frame, after the link and the
   // listener are in place.
   const Platform::HandlerKey key{this, "CallBack"};
   AndroidRateUsPopUp::onRateUSPopupComplete.Remove(key);
-  AndroidRateUsPopUp::onRateUSPopupComplete.Add(key, [self = shared_from_this()](MESSAGE_STATE state) { self->CallBack(state); });
+  AndroidRateUsPopUp::onRateUSPopupComplete.Add(key, [self](MESSAGE_STATE state) { self->CallBack(state); });
   promise = Platform::Promise<MESSAGE_STATE>();
   return promise;
 }

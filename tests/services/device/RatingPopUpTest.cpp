@@ -203,6 +203,13 @@ TEST_F(RatingPopUpTest, AnEarlierRequestIgnoresLaterAnswers) {
   EXPECT_EQ(AndroidRateUsPopUp::onRateUSPopupComplete.Count(), 0u);
 }
 
+TEST_F(RatingPopUpTest, ARequestNotHeldBySharedPointerIsRefusedWithoutAPopup) {
+  Selvik::Services::MetaGame::Rating::NativeRateUS request("Like the Game?", "Rate US");
+  EXPECT_TRUE(request.InitRateUS().IsRejected());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "[NativeRateUS] A request must be held by a shared pointer"));
+  EXPECT_FALSE(PopupObjectExists(AndroidRateUsPopUp::kObjectName));
+}
+
 TEST_F(RatingPopUpTest, OnTheDesktopTheDialogAsksAgainLater) {
   NativePopups::ResetForTests();  // no script: the shipped settings' answer, "Ask me later"
   Promise<MESSAGE_STATE> answer = Ask();
