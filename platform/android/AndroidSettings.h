@@ -1,5 +1,9 @@
 // Internal to platform/android: the desktop answers of the Android stand-ins, read from the
 // settings asset "Android/AndroidSettings" (see resources/Android/AndroidSettings.json).
+//
+//   StandInSettings settings = ReadStandInSettings();
+//   if (settings.popupReply == ScriptedReply::AtOnce) Answer(settings.popupButton);
+//   bool motor = settings.hasVibrator;
 #pragma once
 
 #include <string>

@@ -1,5 +1,9 @@
 // Internal to platform/android: the Java classes the bridge registers on first use (and again
 // after a reset), each a stand-in of the real peer.
+//
+//   for (auto javaClass : {MakePlayerClass(), MakeNativePopupsClass()})
+//     classes.try_emplace(javaClass->ClassName(), javaClass);
+//   // Android::FindClass(Android::kPlayerClass) then finds the player class
 #pragma once
 
 #include <memory>
