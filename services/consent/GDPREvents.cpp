@@ -1,9 +1,12 @@
 #include "services/consent/GDPREvents.h"
 
+#include <optional>
 #include <string>
 
 #include "core/logging/ShellLog.h"
-#include "services/consent/GDPRAnalyticsSeam.h"
+#include "core/services/ServicesManager.h"
+#include "services/analytics/AnalyticsCenter.h"
+#include "services/analytics/ProvidersNaming.h"
 
 namespace Selvik::Services::ExternalServices::Analytics {
 namespace {
@@ -11,40 +14,33 @@ namespace {
 using Shell::LogSource;
 using Shell::ShellLog;
 
-// The provider left out of the consent events (it keeps the consent as a user property only).
-constexpr const char* kAmplitude = "Amplitude";
-
-std::shared_ptr<GDPRAnalyticsSeam>& InstalledSeam() {
-  static std::shared_ptr<GDPRAnalyticsSeam> seam;
-  return seam;
-}
-
-// The seam, or null with an info line naming what is dropped.
-GDPRAnalyticsSeam* Seam(std::string_view what) {
-  GDPRAnalyticsSeam* seam = InstalledSeam().get();
-  if (!seam) ShellLog::Log(LogSource::GDPR, "No analytics in this build:", what, "not sent.");
-  return seam;
+// The registry's analytics center, or null with an error naming the event dropped.
+AnalyticsCenter* Center(const std::string& event) {
+  ServicesManager* registry = ServicesManager::Instance();
+  AnalyticsCenter* center = registry ? registry->GetService<AnalyticsCenter>() : nullptr;
+  if (!center)
+    ShellLog::LogError(LogSource::GDPR, "GDPREvents: no AnalyticsCenter is registered; \"" + event + "\" is dropped.");
+  return center;
 }
 
 }  // namespace
 
-void GDPRAnalyticsSeam::Install(std::shared_ptr<GDPRAnalyticsSeam> seam) { InstalledSeam() = std::move(seam); }
-
-const std::shared_ptr<GDPRAnalyticsSeam>& GDPRAnalyticsSeam::Installed() { return InstalledSeam(); }
-
 void GDPREvents::PopUpShow(bool isCustom, std::string_view location) {
-  GDPRAnalyticsSeam* seam = Seam(kPopUpShowEvent);
-  if (!seam) return;
-  seam->SendGamePlayEvent(kPopUpShowEvent, 1, {{"custom", isCustom}, {"location", std::string(location)}});
+  AnalyticsCenter* center = Center(kPopUpShowEvent);
+  if (!center) return;
+  center->SendGamePlayEvent(kPopUpShowEvent, 1, {{"custom", isCustom}, {"location", location}});
 }
 
 void GDPREvents::ConsentChange(GDPR::CONSENT_TARGET consentKey, CONSENT_TYPE consentType) {
   const std::string purpose(ToString(consentKey));
   const std::string event = kConsentEventPrefix + purpose;
-  GDPRAnalyticsSeam* seam = Seam(event);
-  if (!seam) return;
-  seam->SendEventToGamePlayProvidersExcept(kAmplitude, event, 1, {{"consent", static_cast<int>(consentType)}});
-  seam->SetUserPropertyOnGamePlayProviders(kConsentPropertyPrefix + purpose, std::string(ToString(consentType)));
+  AnalyticsCenter* center = Center(event);
+  if (!center) return;
+  center->SendEvent(event, AnalyticsCenter::GetGamePlayProviders(ProvidersNaming::AMPLITUDE), 1,
+                    {{"consent", static_cast<int>(consentType)}});
+  // Not awaited: the property reaches each provider when it is ready.
+  center->SetUserProperty(kConsentPropertyPrefix + purpose, std::optional<std::string>(ToString(consentType)),
+                          AnalyticsCenter::GetGamePlayProviders());
 }
 
 std::string_view ToString(GDPREvents::CONSENT_TYPE type) {

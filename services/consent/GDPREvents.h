@@ -5,7 +5,8 @@
 //   GDPREvents::ConsentChange(CONSENT_TARGET::ADS, GDPREvents::CONSENT_TYPE::DENIED);
 //   std::string_view name = ToString(GDPREvents::CONSENT_TYPE::ACCEPTED);   // "ACCEPTED"
 //
-// The calls go through GDPRAnalyticsSeam (see there). Main thread only.
+// Sent through the registry's AnalyticsCenter; without one the event is dropped with an error.
+// Main thread only.
 #pragma once
 
 #include <cstdint>
