@@ -6,7 +6,8 @@
 //   config->PopUpTemplate = GDPRPopUpTemplate::Build();   // templates are built in code
 //   std::string link = config->linkToPrivacy;
 //
-// The JSON form holds "linkToPrivacy" only: a template is made of scene objects. Main thread only.
+// The JSON form holds "linkToPrivacy" only: a template is made of scene objects (include
+// SelvikGDPRPopUp.h to set one). Main thread only.
 #pragma once
 
 #include <memory>
