@@ -12,6 +12,7 @@
 #include "core/logging/ShellLog.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "core/services/ServicesManager.h"
+#include "core/tools/SelvikerChecker.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
@@ -109,10 +110,7 @@ AnalyticsCenter::~AnalyticsCenter() = default;
 
 ServiceStatus AnalyticsCenter::Init() {
   DefineProviders();
-  // The staff-device check (SelvikerChecker::IsSelviker("")) answers false for every account in
-  // this build; until that check exists in core, its answer stands here.
-  const bool isSelviker = false;
-  SetUserProperty("is Selviker", isSelviker, GetGamePlayProviders());
+  SetUserProperty("is Selviker", Selvik::Tools::SelvikerChecker::IsSelviker(""), GetGamePlayProviders());
   InitProviders();
   _isInit = true;
   if (DeviceIdentifierManager::CanUseDeviceIdentifier())
