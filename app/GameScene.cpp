@@ -1,9 +1,12 @@
 #include "app/GameScene.h"
 
+#include <exception>
 #include <memory>
 
+#include "backoffice/models/SharedDataVersionSaver.h"
 #include "core/persistence/DataCache.h"
 #include "core/runtime/MainThreadExecutor.h"
+#include "core/tools/SelvikerChecker.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -22,6 +25,15 @@ GameScene BuildGameScene() {
   Selvik::Shell::MainThreadExecutor::initEngineThread(false);
   // The cache's load hook: from now on every loss of focus saves its key list and flushes the store.
   Selvik::Shell::DataCache::OnGameStart();
+  // The staff check's load hook: a warning on an enforcing Android test build, nothing otherwise.
+  Selvik::Tools::SelvikerChecker::OnGameStartStatic();
+  // The version goes to the cross-game store, which is off (encrypted, not kept). Its encryption
+  // needs the deployment's pass phrase; without one the game goes on and says so.
+  try {
+    Selvik::Services::ExternalServices::DevTools::SharedDataVersionSaver::OnGameStart();
+  } catch (const std::exception& error) {
+    Platform::Log::Warning(std::string("[Game] The version was not recorded in the shared data: ") + error.what());
+  }
 
   // The consent popup that the first launch shows inside the consent region (templates are code).
   namespace GDPR = Selvik::Services::ExternalServices::GDPR;
