@@ -5,7 +5,10 @@
 namespace Selvik::Shell {
 
 Platform::Routine WaitUntilRoutine(std::function<bool()> condition) {
-  co_await Platform::WaitUntil{std::move(condition)};
+  // A named awaitable: g++ 12 can destroy a temporary holding a std::function twice across
+  // the suspension of a co_await expression.
+  Platform::WaitUntil wait{std::move(condition)};
+  co_await wait;
 }
 
 Platform::Routine RoutineDelay(float seconds) { co_await Platform::WaitSeconds{seconds}; }

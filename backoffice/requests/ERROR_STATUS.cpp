@@ -1,0 +1,79 @@
+#include "backoffice/requests/ERROR_STATUS.h"
+
+#include <utility>
+
+namespace Selvik::Services::DevTools::Request {
+
+namespace {
+
+struct Entry {
+  ERROR_STATUS status;
+  std::string_view name;
+};
+
+#define SELVIK_ERROR_ENTRY(name) Entry{ERROR_STATUS::name, #name}
+constexpr std::array<Entry, 40> kEntries = {
+    SELVIK_ERROR_ENTRY(UNKNOWN_ERROR),
+    SELVIK_ERROR_ENTRY(NETWORK_ERROR),
+    SELVIK_ERROR_ENTRY(UNGIVEN_X),
+    SELVIK_ERROR_ENTRY(ID_ALREADY_USED),
+    SELVIK_ERROR_ENTRY(PREFIX_TOO_SHORT),
+    SELVIK_ERROR_ENTRY(X_NOT_FOUND),
+    SELVIK_ERROR_ENTRY(MEMBER_NOT_FOUND),
+    SELVIK_ERROR_ENTRY(USER_NOT_FOUND),
+    SELVIK_ERROR_ENTRY(LOGGING_NEEDS),
+    SELVIK_ERROR_ENTRY(PAGE_NOT_FOUND),
+    SELVIK_ERROR_ENTRY(FORM_ERROR),
+    SELVIK_ERROR_ENTRY(ACCESS_DENIED),
+    SELVIK_ERROR_ENTRY(MEMBER_NOT_IN_ORGANIZATION),
+    SELVIK_ERROR_ENTRY(MEMBER_WRONG_ACCESS_ORGANIZATION),
+    SELVIK_ERROR_ENTRY(MEMBER_NOT_IN_APPLICATION),
+    SELVIK_ERROR_ENTRY(MEMBER_WRONG_ACCESS_APPLICATION),
+    SELVIK_ERROR_ENTRY(WRONG_PASSWORD),
+    SELVIK_ERROR_ENTRY(WRONG_TOKEN),
+    SELVIK_ERROR_ENTRY(WRONG_APP_TOKEN),
+    SELVIK_ERROR_ENTRY(DEPRECATED_APP_VERSION),
+    SELVIK_ERROR_ENTRY(INCOMPATIBLE_FACEBOOK_ID_AND_MAIL),
+    SELVIK_ERROR_ENTRY(WRONG_CODE),
+    SELVIK_ERROR_ENTRY(ACCOUNT_NOT_VERIFIED),
+    SELVIK_ERROR_ENTRY(NOT_LOGGED_IN),
+    SELVIK_ERROR_ENTRY(FORBIDDEN_ACTION),
+    SELVIK_ERROR_ENTRY(FEATURE_UNAVAILABLE),
+    SELVIK_ERROR_ENTRY(ALREADY_OPERATED),
+    SELVIK_ERROR_ENTRY(NOT_ENOUGH_COINS),
+    SELVIK_ERROR_ENTRY(NOT_ENOUGH_X),
+    SELVIK_ERROR_ENTRY(CANNOT_RECEIVE_MONEY),
+    SELVIK_ERROR_ENTRY(FRIENDSHIP_WRONG_STATUS),
+    SELVIK_ERROR_ENTRY(GAME_GIFT_WRONG_STATUS),
+    SELVIK_ERROR_ENTRY(GAME_REQUEST_WRONG_STATUS),
+    SELVIK_ERROR_ENTRY(CHALLENGE_REQUEST_WRONG_STATUS),
+    SELVIK_ERROR_ENTRY(COULD_NOT_FIND_OPPONENT),
+    SELVIK_ERROR_ENTRY(CRYPTO_FAILED),
+    SELVIK_ERROR_ENTRY(FILE_WRONG_EXTENSION),
+    SELVIK_ERROR_ENTRY(FILE_FORBIDDEN_TYPE),
+    SELVIK_ERROR_ENTRY(ARE_YOU_A_BOT),
+    SELVIK_ERROR_ENTRY(YOU_ARE_BANNED),
+};
+#undef SELVIK_ERROR_ENTRY
+
+template <std::size_t... I>
+constexpr std::array<ERROR_STATUS, sizeof...(I)> Statuses(std::index_sequence<I...>) {
+  return {kEntries[I].status...};
+}
+
+}  // namespace
+
+const std::array<ERROR_STATUS, 40> kAllErrorStatuses = Statuses(std::make_index_sequence<40>{});
+
+std::optional<std::string_view> ErrorStatusName(std::int32_t code) {
+  for (const Entry& entry : kEntries)
+    if (ToCode(entry.status) == code) return entry.name;
+  return std::nullopt;
+}
+
+std::string ErrorStatusText(std::int32_t code) {
+  if (auto name = ErrorStatusName(code)) return std::string(*name);
+  return std::to_string(code);
+}
+
+}  // namespace Selvik::Services::DevTools::Request

@@ -1,0 +1,100 @@
+#include "backoffice/requests/SDK.h"
+
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "backoffice/http/WebRequest.h"
+#include "backoffice/models/ApplicationController.h"
+#include "backoffice/requests/DataLoader.h"
+#include "core/logging/ShellLog.h"
+#include "core/persistence/WorkspaceSettings.h"
+
+namespace Selvik::Services::DevTools::Request {
+
+namespace {
+
+using Platform::Promise;
+using Shell::ShellLog;
+
+struct State {
+  std::optional<Promise<LoginResponse>> initPromise;
+  bool hasFailed = false;
+};
+
+State& state() {
+  static State instance;
+  return instance;
+}
+
+std::string ErrorText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown error";
+  }
+}
+
+}  // namespace
+
+Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSDKInit) {
+  if (isSDKInit) return Promise<LoginResponse>::Resolved(LoginResponse::ValidResponse());
+  State& s = state();
+  if (s.initPromise && !s.hasFailed) {
+    if (!autoCreateAccount) return Promise<LoginResponse>::Resolved(LoginResponse::ValidResponse());
+    return *s.initPromise;
+  }
+  s.hasFailed = false;
+  Brevanta::ApplicationController::GetSelectedApplication();
+  Promise<LoginResponse> chain = Promise<void>::All({}).Then([autoCreateAccount]() -> Promise<LoginResponse> {
+    if (!autoCreateAccount) return Promise<LoginResponse>::Resolved(LoginResponse::ValidResponse());
+    return DataLoader::FlushRequestsPool(true).Then(
+        [](bool) { return LoginResponse::ValidResponse(); },
+        [](const std::exception_ptr& error) {
+          ShellLog::LogError("Failed to flush the requests queue");
+          ShellLog::LogError(ErrorText(error));
+          return LoginResponse::ValidResponse();
+        });
+  });
+  s.initPromise = chain;
+  chain.Catch([](const std::exception_ptr& error) {
+    ShellLog::LogError(ErrorText(error));
+    state().hasFailed = true;
+  });
+  return chain;
+}
+
+Promise<bool> SDK::InitServices() {
+  return Init(true, false, false)
+      .Catch([](const std::exception_ptr& error) {
+        ShellLog::LogError("Failed to init the SDK with account creation");
+        ShellLog::LogError(ErrorText(error));
+        return LoginResponse::InvalidResponse();
+      })
+      .Then([](const LoginResponse&) {
+        return Init(false, false, false).Catch([](const std::exception_ptr& error) {
+          ShellLog::LogError("Failed to init the SDK without account creation");
+          ShellLog::LogError(ErrorText(error));
+          return LoginResponse::InvalidResponse();
+        });
+      })
+      .Then([](const LoginResponse&) {
+        Brevanta::ApplicationController::GetSelectedApplication();
+        return true;
+      });
+}
+
+Promise<Platform::JsonNode> SDK::Ping() {
+  auto workspace = Brevanta::WorkspaceSettings::Get();
+  const std::string url = workspace->GetUrl(Brevanta::WorkspaceSettings::ENVIRONMENT::PRODUCTION) + "/";
+  return Tools::NET::WebRequest::PostRequest(url, Platform::JsonNode::Object(), workspace->RequestTimeoutSeconds(),
+                                             nullptr);
+}
+
+bool SDK::HasFailed() { return state().hasFailed; }
+
+void SDK::ResetForTests() { state() = State{}; }
+
+}  // namespace Selvik::Services::DevTools::Request

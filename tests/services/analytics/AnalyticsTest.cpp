@@ -1,0 +1,219 @@
+#include "tests/services/analytics/AnalyticsTest.h"
+
+#include <stdexcept>
+
+#include "core/services/ServicesManager.h"
+#include "core/services/ServicesManagerEvents.h"
+#include "platform/Device.h"
+#include "platform/TypeRegistry.h"
+#include "services/analytics/AnalyticsProviderConfig.h"
+#include "services/analytics/CommonEvents.h"
+#include "services/analytics/HyperCasualGameEvents.h"
+
+namespace AnalyticsTesting {
+
+using Selvik::Services::ExternalServices::Analytics::AnalyticsProviderConfig;
+
+void RecordingProvider::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
+  ++initCalls;
+  if (!config) {
+    WarningAboutNullConfig();
+    return;
+  }
+  const Behaviour& behaviour = Behaviours()[Name()];
+  if (behaviour.throwOnInit) throw std::runtime_error("the SDK refused the key");
+  configuration = std::move(config);
+  if (behaviour.readyAfterInit) ready = true;
+  FlushInitCallBacks();
+}
+
+void RecordingProvider::SendEvent(const std::string& key, float value, ParameterMap parameters) {
+  if (Behaviours()[Name()].throwOnSend) throw std::runtime_error("the SDK is gone");
+  events.push_back({key, value, std::move(parameters)});
+}
+
+std::vector<std::string> RecordingProvider::EventKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& event : events) keys.push_back(event.key);
+  return keys;
+}
+
+const ReceivedEvent& RecordingProvider::Last(const std::string& key) const {
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->key == key) return *it;
+  ADD_FAILURE() << Name() << " received no event '" << key << "'";
+  static const ReceivedEvent none;
+  return none;
+}
+
+std::map<std::string, RecordingProvider*>& RecordingProvider::Live() {
+  static std::map<std::string, RecordingProvider*> live;
+  return live;
+}
+
+std::map<std::string, Behaviour>& RecordingProvider::Behaviours() {
+  static std::map<std::string, Behaviour> behaviours;
+  return behaviours;
+}
+
+void RecordingProvider::ResetForTests() {
+  Behaviours().clear();
+  fragileThrows = false;
+}
+
+void RecordingProvider::Enrol() { Live()[Name()] = this; }
+
+RecordingProvider::~RecordingProvider() {
+  auto& live = Live();
+  for (auto it = live.begin(); it != live.end(); ++it) {
+    if (it->second == this) {
+      live.erase(it);
+      break;
+    }
+  }
+}
+
+namespace {
+
+#define ANALYTICS_TEST_PROVIDER(Type, text)            \
+  class Type : public RecordingProvider {              \
+   public:                                             \
+    Type() { Enrol(); }                                \
+    std::string Name() const override { return text; } \
+  }
+
+ANALYTICS_TEST_PROVIDER(AlphaProvider, "Alpha");
+ANALYTICS_TEST_PROVIDER(AmplitudeProvider, "Amplitude");
+ANALYTICS_TEST_PROVIDER(BetaProvider, "Beta");
+ANALYTICS_TEST_PROVIDER(GammaProvider, "Gamma");
+ANALYTICS_TEST_PROVIDER(OrphanProvider, "Orphan");
+ANALYTICS_TEST_PROVIDER(OutsiderProvider, "Outsider");
+
+class FragileProvider : public RecordingProvider {
+ public:
+  FragileProvider() {
+    if (fragileThrows) throw std::runtime_error("no SDK on this device");
+    Enrol();
+  }
+  std::string Name() const override { return "Fragile"; }
+};
+
+template <bool GamePlay, bool UA>
+class TestConfig : public AnalyticsConfigTemplate {
+ public:
+  explicit TestConfig(const char* providerName) {
+    name = providerName;
+    useForGamePlay = GamePlay;
+    useForUA = UA;
+  }
+};
+
+class AlphaConfig : public TestConfig<true, false> {
+ public:
+  AlphaConfig() : TestConfig("Alpha") {}
+};
+class AmplitudeConfig : public TestConfig<true, false> {
+ public:
+  AmplitudeConfig() : TestConfig("Amplitude") {}
+};
+class BetaConfig : public TestConfig<true, true> {
+ public:
+  BetaConfig() : TestConfig("Beta") {}
+};
+class GammaConfig : public TestConfig<false, true> {
+ public:
+  GammaConfig() : TestConfig("Gamma") {}
+};
+class GhostConfig : public TestConfig<true, false> {
+ public:
+  GhostConfig() : TestConfig("Ghost") {}
+};
+
+constexpr const char* kProviderBase = IAnalyticsProvider::kFullName;
+constexpr const char* kTemplateBase = AnalyticsConfigTemplate::kFullName;
+
+PLATFORM_REGISTER_TYPE(AlphaProvider, "Selvik.Tests.Analytics.AlphaProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(AmplitudeProvider, "Selvik.Tests.Analytics.AmplitudeProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(BetaProvider, "Selvik.Tests.Analytics.BetaProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(GammaProvider, "Selvik.Tests.Analytics.GammaProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(OrphanProvider, "Selvik.Tests.Analytics.OrphanProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(FragileProvider, "Selvik.Tests.Analytics.FragileProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(OutsiderProvider, "Tests.Analytics.OutsiderProvider").Base(kProviderBase);
+
+PLATFORM_REGISTER_TYPE(AlphaConfig, "Selvik.Tests.Analytics.AlphaConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(AmplitudeConfig, "Selvik.Tests.Analytics.AmplitudeConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(BetaConfig, "Selvik.Tests.Analytics.BetaConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(GammaConfig, "Selvik.Tests.Analytics.GammaConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(GhostConfig, "Selvik.Tests.Analytics.GhostConfig").Base(kTemplateBase);
+
+}  // namespace
+}  // namespace AnalyticsTesting
+
+using AnalyticsTesting::RecordingProvider;
+using Selvik::Services::ServicesManager;
+using Selvik::Services::ServicesManagerEvents;
+using Selvik::Services::ServicesManagerSettings;
+using namespace Selvik::Services::ExternalServices::Analytics;
+
+void AnalyticsTest::SetUp() {
+  RuntimeTest::SetUp();
+  Platform::Preferences::Close();
+  Platform::Preferences::DeleteAll();
+  Platform::Device::ResetForTests();
+  Selvik::Shell::DataCache::ResetForTests();
+  ServicesManagerEvents::ClearForTests();
+  AnalyticsProviderConfig::SetInstance(nullptr);
+  RecordingProvider::ResetForTests();
+  CommonEvents::ResetForTests();
+  HyperCasualGameEvents::ResetForTests();
+}
+
+void AnalyticsTest::TearDown() {
+  // The engine first: it destroys the registry, and with it the center and its providers.
+  RuntimeTest::TearDown();
+  ServicesManagerEvents::ClearForTests();
+  AnalyticsProviderConfig::SetInstance(nullptr);
+  RecordingProvider::ResetForTests();
+  CommonEvents::ResetForTests();
+  HyperCasualGameEvents::ResetForTests();
+  Selvik::Shell::DataCache::ResetForTests();
+  Platform::Preferences::Close();
+  Platform::Preferences::DeleteAll();
+  Platform::Device::ResetForTests();
+}
+
+AnalyticsTest::AnalyticsCenter& AnalyticsTest::StartRegistry() {
+  auto settings = std::make_shared<ServicesManagerSettings>();
+  settings->registeredServices.push_back(AnalyticsCenter::kFullName);
+  settings->servicesAssemblyNames.push_back(std::string(AnalyticsCenter::kFullName) + ", Services");
+  auto* registry = Platform::SceneObject::Create("ServicesManager")->AddComponent<ServicesManager>(settings);
+  auto* center = registry->GetService<AnalyticsCenter>();
+  if (!center) {
+    ADD_FAILURE() << "the registry made no AnalyticsCenter";
+    static AnalyticsCenter none;
+    return none;
+  }
+  return *center;
+}
+
+RecordingProvider& AnalyticsTest::Provider(const std::string& name) {
+  auto& live = RecordingProvider::Live();
+  auto found = live.find(name);
+  if (found == live.end()) {
+    ADD_FAILURE() << "no live provider named " << name;
+    throw std::logic_error("no live provider named " + name);
+  }
+  return *found->second;
+}
+
+void AnalyticsTest::WriteSettings(const std::string& json) {
+  resources.Write("Analytics/AnalyticsConfig.json", json);
+  AnalyticsProviderConfig::SetInstance(nullptr);
+}
+
+void AnalyticsTest::Restart() {
+  Selvik::Shell::DataCache::ResetForTests();
+  CommonEvents::ResetForTests();
+  HyperCasualGameEvents::ResetForTests();
+  AnalyticsProviderConfig::SetInstance(nullptr);
+}
