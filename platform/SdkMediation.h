@@ -25,7 +25,8 @@
 //   ad and plays the next show script (default: opened, shown, closed, all at once).
 // - Rewarded videos: the SDK loads them by itself (after the start, after each show, and
 //   `RewardedRetrySeconds` after a failed load), each load consuming the next rewarded load
-//   answer; every outcome is told by RewardedVideoAvailabilityChanged. isRewardedVideoAvailable
+//   answer; every outcome is told by RewardedVideoAvailabilityChanged, never inside a call (an
+//   answer at once comes at the receiver's next Update). isRewardedVideoAvailable
 //   reads the availability. showRewardedVideo without a video, or over an open ad screen, fails
 //   at once (RewardedVideoAdShowFailed); otherwise it uses the video and plays the next show
 //   script (default: opened, started, ended, rewarded, closed, all at once).

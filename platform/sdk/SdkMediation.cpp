@@ -195,6 +195,7 @@ void StartRewardedLoad() {
   }
   if (answer.kind == SdkAnswer::Kind::Never) return;  // stays loading: no video ever comes
   const bool success = answer.Succeeds();
+  // Never inside a call: these loads are the SDK's own, not the answer to anything asked.
   Schedule(answer.Delay(), [success] {
     State& s = S();
     double retry;
@@ -206,7 +207,7 @@ void StartRewardedLoad() {
     ApplyAndDeliver({SdkCallback::RewardedVideoAvailabilityChanged, {}, success, {}});
     // Never at once: a failing default would otherwise retry inside this call for ever.
     if (!success && retry >= 0) Schedule(retry, [] { StartRewardedLoad(); }, /*allowNow=*/false);
-  });
+  }, /*allowNow=*/false);
 }
 
 void Started() {

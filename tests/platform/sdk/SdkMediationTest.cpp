@@ -138,11 +138,13 @@ TEST_F(SdkMediationTest, RewardedVideosLoadByThemselvesAndRetryAfterAFailure) {
   SdkMediation::ScriptRewardedLoad(SdkAnswer::After(1));
   SdkMediation::SetRewardedRetrySeconds(5);
   SdkMediation::init("key");
-  EXPECT_EQ(Take(), (Strings{"started", "unavailable"}));
+  EXPECT_EQ(Take(), Strings{"started"});  // the SDK's own loads answer at the next frame at the soonest
+  Step();
+  EXPECT_EQ(Take(), Strings{"unavailable"});
   EXPECT_FALSE(SdkMediation::isRewardedVideoAvailable());
   Step(5);  // the retry starts; its answer comes a second later
   EXPECT_EQ(Take(), Strings{});
-  Step(1);
+  Step(1.5);
   EXPECT_EQ(Take(), Strings{"available"});
   EXPECT_TRUE(SdkMediation::isRewardedVideoAvailable());
 }
@@ -152,6 +154,7 @@ TEST_F(SdkMediationTest, RewardedShowPlaysItsStepsInAnyOrderAtAnyTime) {
   SdkMediation::ScriptRewardedLoad(SdkAnswer::AtOnce());
   SdkMediation::ScriptRewardedLoad(SdkAnswer::NoAnswer());
   SdkMediation::init("key");
+  Step();
   Take();
   SdkMediation::ScriptRewardedShow({SdkShowStep::Rewarded(3, "a"), SdkShowStep::Closed(1), SdkShowStep::Started(),
                                     SdkShowStep::Rewarded(3, "b")});
@@ -198,6 +201,7 @@ TEST_F(SdkMediationTest, DefaultShowsPlayEveryStepAtOnce) {
   SdkMediation::ScriptRewardedLoad(SdkAnswer::NoAnswer());
   SdkMediation::init("key");
   SdkMediation::loadInterstitial();
+  Step();
   Take();
   SdkMediation::showInterstitial();
   SdkMediation::showRewardedVideo();
