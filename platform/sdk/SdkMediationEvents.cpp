@@ -35,14 +35,18 @@ Event<> SdkMediationEvents::BannerAdScreenDismissed;
 Event<> SdkMediationEvents::BannerAdLeftApplication;
 Event<> SdkMediationEvents::SdkInitializationCompleted;
 
-SdkMediationEvents* SdkMediationEvents::Receiver() { return ReceiverHandle().Get(); }
+// A receiver destroyed (a bridge replaced by a new one) hands over to another live one.
+SdkMediationEvents* SdkMediationEvents::Receiver() {
+  if (!ReceiverHandle()) ReceiverHandle() = Handle<SdkMediationEvents>(FindObjectOfType<SdkMediationEvents>(true));
+  return ReceiverHandle().Get();
+}
 
 void SdkMediationEvents::OnCreate() {
   if (!ReceiverHandle()) ReceiverHandle() = Handle<SdkMediationEvents>(this);
 }
 
 void SdkMediationEvents::Update() {
-  if (ReceiverHandle().Get() == this) SdkMediation::DeliverDue();
+  if (Receiver() == this) SdkMediation::DeliverDue();
 }
 
 void SdkMediationEvents::Raise(const SdkMessage& message) {

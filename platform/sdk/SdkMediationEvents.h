@@ -6,7 +6,8 @@
 //   auto token = Platform::SdkMediationEvents::InterstitialAdReady.Add([] { ... });
 //   Platform::SdkMediationEvents::InterstitialAdReady.Remove(token);
 //
-// The first receiver created while none lives is the one the SDK talks to; its Update delivers
+// The first receiver created while none lives is the one the SDK talks to (when it is destroyed,
+// another live one takes over); its Update delivers
 // the callbacks whose time has come (and those handed over from other threads). The events are
 // static, as the SDK's are: subscribers remove their handlers themselves.
 #pragma once
