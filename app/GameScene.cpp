@@ -7,6 +7,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "services/consent/GDPRConfig.h"
+#include "services/consent/GDPRPopUpTemplate.h"
+#include "services/consent/SelvikGDPRPopUp.h"
 
 namespace Parvenza::App {
 
@@ -19,6 +22,10 @@ GameScene BuildGameScene() {
   Selvik::Shell::MainThreadExecutor::initEngineThread(false);
   // The cache's load hook: from now on every loss of focus saves its key list and flushes the store.
   Selvik::Shell::DataCache::OnGameStart();
+
+  // The consent popup that the first launch shows inside the consent region (templates are code).
+  namespace GDPR = Selvik::Services::ExternalServices::GDPR;
+  GDPR::GDPRConfig::Instance()->PopUpTemplate = GDPR::GDPRPopUpTemplate::Build();
 
   auto settings = Platform::Resources::Load<ServicesManagerSettings>(ServicesManagerSettings::kResourcePath);
   if (!settings) {

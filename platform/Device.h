@@ -1,7 +1,7 @@
-// Device: application and device facts (version, identifier, install mode, system language,
-// model, unique identifier, screen size and dpi, reachability) and opening URLs. A desktop has
-// none of these from a phone, so each fact is a setting: filled from the resource
-// "Device/DeviceSettings" when present, settable by the app and by tests.
+// Device: application and device facts (version, identifier, product and company names, install
+// mode, system language, model, unique identifier, screen size and dpi, reachability) and
+// opening URLs. A desktop has none of these from a phone, so each fact is a setting: filled from
+// the resource "Device/DeviceSettings" when present, settable by the app and by tests.
 //
 //   if (Platform::Device::InternetReachability() == Platform::NetworkReachability::NotReachable) ...
 //   Platform::Device::Settings().systemLanguage = Platform::SystemLanguage::French;   // tests
@@ -35,6 +35,8 @@ enum class InstallMode { Unknown, Store, DeveloperBuild, Adhoc, Enterprise, Edit
 struct DeviceSettings {
   std::string applicationVersion = "1.0.0";
   std::string applicationIdentifier = "com.selvik.parvenza";
+  std::string productName = "Parvenza";
+  std::string companyName = "Selvik";
   InstallMode installMode = InstallMode::Store;
   RuntimePlatform platform = RuntimePlatform::Desktop;
   SystemLanguage systemLanguage = SystemLanguage::English;
@@ -57,6 +59,8 @@ class Device {
 
   static const std::string& ApplicationVersion() { return Settings().applicationVersion; }
   static const std::string& ApplicationIdentifier() { return Settings().applicationIdentifier; }
+  static const std::string& ProductName() { return Settings().productName; }
+  static const std::string& CompanyName() { return Settings().companyName; }
   static InstallMode GetInstallMode() { return Settings().installMode; }
   static RuntimePlatform Platform() { return Settings().platform; }
   static SystemLanguage GetSystemLanguage() { return Settings().systemLanguage; }

@@ -1,6 +1,8 @@
 // UI: the screen interface of the engine: rectangles laid out against their parents, canvases
-// that map them to screen pixels, graphics that take pointer hits, buttons and the event system
-// that ray-casts the pointer. Each kind has its own header under platform/ui/.
+// that map them to screen pixels, graphics that take pointer hits (texts, images), controls
+// (buttons, toggles), panel groups that pass opacity and interactivity down, and the event
+// system that ray-casts the pointer and delivers clicks. Each kind has its own header under
+// platform/ui/.
 //
 //   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
 //   auto* panel = Platform::SceneObject::Create("Panel", canvas->Owner())->AddComponent<Platform::RectTransform>();
@@ -11,4 +13,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PanelGroup.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UIEvent.h"

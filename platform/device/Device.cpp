@@ -35,6 +35,8 @@ void ReadSettings(DeviceSettings& settings) {
   };
   text("applicationVersion", settings.applicationVersion);
   text("applicationIdentifier", settings.applicationIdentifier);
+  text("productName", settings.productName);
+  text("companyName", settings.companyName);
   text("deviceModel", settings.deviceModel);
   text("deviceUniqueIdentifier", settings.deviceUniqueIdentifier);
   if (json.HasKey("systemLanguage")) settings.systemLanguage = ParseSystemLanguage(json["systemLanguage"].Value());

@@ -3,7 +3,7 @@
 namespace Platform {
 
 void Button::Click() {
-  if (!IsActiveAndEnabled() || !_interactable) return;
+  if (!IsActiveAndEnabled() || !IsInteractable()) return;
   OnClick.Invoke();
 }
 

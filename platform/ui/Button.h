@@ -1,32 +1,30 @@
-// Button: a UI control that raises OnClick when it is clicked while interactable. It takes its
-// pointer hits through a Graphic on the same object (an image, usually).
+// Button: a UI control that raises OnClick when it is clicked while it can be used. It takes its
+// pointer hits through a Graphic on the same object or below it (an image, usually).
 //
 //   auto* button = object->AddComponent<Platform::Button>();
-//   button->OnClick.Add([] { Platform::Log::Info("clicked"); });
+//   button->OnClick.AddPersistent(page, &Page::MainClick);   // wiring that a clone keeps
 //   button->Click();   // what the event system does on a press and release over it
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Event.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UIEvent.h"
 
 namespace Platform {
 
-class Button : public Component {
+class Button : public Selectable {
  public:
   Button() = default;
-  // A clone starts without the listeners of the original.
-  Button(const Button& other) : Component(other), _interactable(other._interactable) {}
+  // A clone keeps the persistent calls (remapped into the cloned tree), not the run-time handlers.
+  Button(const Button&) = default;
 
-  bool Interactable() const { return _interactable; }
-  void SetInteractable(bool interactable) { _interactable = interactable; }
-
-  // Raises OnClick when the button is active, enabled and interactable; nothing otherwise.
+  // Raises OnClick when the button is active, enabled and interactable (PanelGroups included);
+  // nothing otherwise.
   void Click();
 
-  Event<> OnClick;
+  void OnPointerClick(const PointerEventData& pointer) override { Click(); }
+  void RemapReferences(const CloneMap& map) override { OnClick.RemapReferences(map); }
 
- private:
-  bool _interactable = true;
+  UIEvent<> OnClick;
 };
 
 }  // namespace Platform

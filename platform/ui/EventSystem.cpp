@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PanelGroup.h"
 
 namespace Platform {
 namespace {
@@ -62,6 +63,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& point
   for (int depth = 0; depth < static_cast<int>(graphics.size()); ++depth) {
     auto* graphic = static_cast<Graphic*>(graphics[depth]);
     if (!graphic->RaycastTarget() || !graphic->IsActiveAndEnabled()) continue;
+    if (!PanelGroup::AllowsRaycasts(graphic->Owner())) continue;
     const Canvas* canvas = graphic->GetCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled() || !graphic->Raycast(pointer.position)) continue;
     hits.push_back({graphic->Owner(), graphic, canvas->RootCanvas()->SortingOrder(), depth});
@@ -74,5 +76,21 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& point
 }
 
 bool EventSystem::IsPointerOverUI() const { return !RaycastAll({PointerPosition()}).empty(); }
+
+SceneObject* EventSystem::Click(Vector2 screenPosition) {
+  SetPointerPosition(screenPosition);
+  PointerEventData pointer{screenPosition};
+  std::vector<RaycastResult> hits = RaycastAll(pointer);
+  if (hits.empty()) return nullptr;
+  for (SceneObject* o = hits.front().sceneObject; o; o = o->Parent()) {
+    for (Component* component : o->Components()) {
+      auto* handler = dynamic_cast<IPointerClickHandler*>(component);
+      if (!handler || !component->IsActiveAndEnabled()) continue;
+      handler->OnPointerClick(pointer);
+      return o;
+    }
+  }
+  return nullptr;
+}
 
 }  // namespace Platform

@@ -1,6 +1,7 @@
-// EventSystem: the UI's pointer hit-testing. It ray-casts a screen position against every
-// raycast target (Graphic) under a canvas, and holds the drag threshold: how many pixels a
-// pointer must move while pressed before a press becomes a drag.
+// EventSystem: the UI's pointer hit-testing and clicks. It ray-casts a screen position against
+// every raycast target (Graphic) under a canvas, delivers clicks to the control under the
+// pointer, and holds the drag threshold: how many pixels a pointer must move while pressed
+// before a press becomes a drag.
 //
 //   Platform::EventSystem::SetPointerPosition({540, 960});   // the window, or a test
 //   Platform::EventSystem* events = Platform::EventSystem::Current();
@@ -9,7 +10,8 @@
 // Current() is the first event system enabled among those still enabled. Hits are in screen
 // pixels, with the world coordinates of a screen-overlay canvas; the topmost hit comes first:
 // the canvas with the higher sorting order, then the graphic drawn later (later in the
-// hierarchy's depth-first order). Main-thread only.
+// hierarchy's depth-first order). Graphics under a PanelGroup that does not block raycasts
+// take no hits. Main-thread only.
 #pragma once
 
 #include <vector>
@@ -25,6 +27,13 @@ class SceneObject;
 // A pointer at a screen position, as ray-cast by the event system.
 struct PointerEventData {
   Vector2 position;
+};
+
+// A component that takes pointer clicks (buttons, toggles).
+class IPointerClickHandler {
+ public:
+  virtual ~IPointerClickHandler() = default;
+  virtual void OnPointerClick(const PointerEventData& pointer) = 0;
 };
 
 struct RaycastResult {
@@ -56,6 +65,12 @@ class EventSystem : public Component {
   std::vector<RaycastResult> RaycastAll(const PointerEventData& pointer) const;
   // Whether the pointer at PointerPosition() is over any UI raycast target.
   bool IsPointerOverUI() const;
+
+  // A press and release of the pointer at the position (which becomes PointerPosition()): the
+  // topmost hit's click handler gets the click, the first active and enabled one on the hit's
+  // object or above it. What lies under the topmost hit gets nothing. Returns the object of the
+  // handler that got the click, or nullptr (nothing hit, or no handler there).
+  SceneObject* Click(Vector2 screenPosition);
 
   void OnEnable() override;
   void OnDisable() override;

@@ -1,5 +1,5 @@
-// Graphic: the base of UI elements drawn on a canvas (images, texts, ...). A graphic that is a
-// raycast target takes pointer hits inside its RectTransform.
+// Graphic: the base of UI elements drawn on a canvas (images, texts, ...), in a colour. A graphic
+// that is a raycast target takes pointer hits inside its RectTransform.
 //
 //   class Panel : public Platform::Graphic {};
 //   auto* panel = Platform::SceneObject::Create("Panel", canvasObject)->AddComponent<Panel>();
@@ -11,6 +11,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
+#include "platform/rendering/Color.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
@@ -25,6 +26,10 @@ class Graphic : public Component {
   bool RaycastTarget() const { return _raycastTarget; }
   void SetRaycastTarget(bool target) { _raycastTarget = target; }
 
+  // The tint (white by default), multiplied by the opacity of the panel groups above it.
+  Platform::Color GetColor() const { return _color; }
+  void SetColor(Platform::Color color) { _color = color; }
+
   RectTransform* GetRectTransform() const;
   // The nearest canvas at or above its object, or nullptr.
   Canvas* GetCanvas() const;
@@ -36,6 +41,7 @@ class Graphic : public Component {
   void OnCreate() override;
 
  private:
+  Platform::Color _color = Platform::Color::White();
   bool _raycastTarget = true;
 };
 
