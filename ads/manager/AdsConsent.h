@@ -6,11 +6,10 @@
 //   auto subscription = AdsConsent::OnAdsConsentChanged([](bool given) { provider->SetUserConsent(given); });
 //   subscription.Reset();                                                // stops listening
 //
-// SEAM (consent service pending): this build has no GDPR consent manager yet, so the source is
-// empty: the consent reads as not given and no change is ever heard. When the consent service
-// lands, the default source reads GDPRManager::GetUserConsent(ADS) == ACCEPTED from the service
-// registry (not given when the registry or the service is missing) and listens to
-// GDPRManager::OnConsentChanged for ADS. Tests install a source of their own.
+// The build's source is the registry's GDPR consent manager: given when it answers ACCEPTED for
+// ADS (never when the registry or the consent service is missing), and its OnAdsConsentChanged
+// for the changes, which are heard even when the consent service is registered after the ads
+// manager. Tests install a source of their own.
 //
 // Main thread only.
 #pragma once
@@ -62,7 +61,7 @@ class AdsConsent {
   // consent service can tell.
   static Subscription OnAdsConsentChanged(Handler handler);
 
-  // Tests: the source to use (an empty Source: back to the build's own).
+  // Tests: the source to use (an empty Source: back to the consent service).
   static void SetSourceForTests(Source source);
 
  private:

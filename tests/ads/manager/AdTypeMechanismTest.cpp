@@ -95,10 +95,10 @@ TEST_F(MechanismTest, SixFailuresRetryOnTheBackOffScheduleAndReportOneFailedLoad
   Promise<bool> load = interstitial.LoadAd();
   EXPECT_TRUE(load.IsResolved());
   EXPECT_FALSE(load.Value());  // the cycle answers at its first failure
-  StepFrames(1200, 0.025);     // 30 s
+  StepFrames(480, 0.0625);     // 30 s, in frames that add up exactly
   const std::vector<double> expected = {0, 0.5, 1.5, 3.5, 7.5, 15.5};
   ASSERT_EQ(requests.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(requests[i], expected[i], 0.026) << "request " << i;
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_DOUBLE_EQ(requests[i], expected[i]) << "request " << i;
   for (int index = 1; index <= 5; ++index) {
     SCOPED_TRACE(index);
     const auto& retries = Provider("Amplitude").events;

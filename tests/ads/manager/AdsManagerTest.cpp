@@ -9,9 +9,12 @@
 #include "ads/manager/BannerBackgroundBehaviour.h"
 #include "ads/mediation/IronSourceProvider.h"
 #include "ads/noads/NoAdsManager.h"
+#include "core/persistence/DataCache.h"
 #include "core/runtime/GameTimer.h"
 #include "core/services/ServicesManager.h"
+#include "platform/GeoBridge.h"
 #include "platform/SdkMediation.h"
+#include "services/consent/GDPRManager.h"
 #include "platform/UI.h"
 #include "tests/ads/manager/AdsTest.h"
 
@@ -219,6 +222,31 @@ TEST_F(AdsManagerTest, AdsConsentChangesReachTheSdkAtOnce) {
   ads.Reset();  // the old subscription ends and the new start subscribes again
   ASSERT_TRUE(*listener);
   EXPECT_EQ(SdkMediation::Consent(), true);
+}
+
+TEST_F(AdsManagerTest, ConsentServiceOutsideTheRegionGivesTheConsent) {
+  StartAds(/*withConsent=*/true);
+  EXPECT_EQ(SdkMediation::CallsOf("setConsent").front().arguments, "True");
+}
+
+TEST_F(AdsManagerTest, PlayerAnswersInsideTheRegionReachTheSdkInTheSameRun) {
+  using namespace Selvik::Services::ExternalServices::GDPR;
+  Platform::GeoBridge::Settings().isInEurope = true;
+  auto stored = std::make_shared<UserData>();
+  stored->SetConsent("ANALYTICS", CONSENT_TYPE::ACCEPTED);
+  stored->SetConsent("ADS", CONSENT_TYPE::DENIED);
+  Selvik::Shell::DataCache::CacheOne(GDPRManager::CONSENT_CACHE_KEY, stored, -1, Selvik::Shell::TIME_UNIT::Milliseconds,
+                                     true);
+  Selvik::Shell::DataCache::ResetForTests();
+  StartAds(/*withConsent=*/true);
+  EXPECT_EQ(SdkMediation::Consent(), false);
+  auto& provider = *GDPRManager::Find()->Provider();
+  provider.OnProviderChangedConsent().Invoke(CONSENT_TARGET::ADS, CONSENT_TYPE::ACCEPTED);
+  EXPECT_EQ(SdkMediation::Consent(), true);
+  provider.OnProviderChangedConsent().Invoke(CONSENT_TARGET::ANALYTICS, CONSENT_TYPE::DENIED);
+  EXPECT_EQ(SdkMediation::CallCount("setConsent"), 2);  // another purpose does not concern the SDK
+  provider.OnProviderChangedConsent().Invoke(CONSENT_TARGET::ADS, CONSENT_TYPE::DENIED);  // withdrawn
+  EXPECT_EQ(SdkMediation::Consent(), false);
 }
 
 // ---- Interstitial pacing -----------------------------------------------------------------------
@@ -541,6 +569,21 @@ TEST_F(AdsManagerTest, ResetLeavesOneSetOfHandlersAndStopsItsTimers) {
   int rewards = 0;
   EXPECT_TRUE(ads.DisplayRewarded("revive", [&] { ++rewards; }, false).Value());
   EXPECT_EQ(rewards, 1);
+}
+
+TEST_F(AdsManagerTest, ManagerThatGoesTakesItsHandlersAlong) {
+  StartAds();
+  const std::size_t noAds = NoAdsManager::OnNoAdsEnabled.Count();
+  const std::size_t rewarded = AdsManager::RewardedRewarded.Count();
+  {
+    AdsManager other;
+    other.Init();
+    EXPECT_EQ(NoAdsManager::OnNoAdsEnabled.Count(), noAds + 1);
+  }
+  EXPECT_EQ(NoAdsManager::OnNoAdsEnabled.Count(), noAds);
+  EXPECT_EQ(AdsManager::RewardedRewarded.Count(), rewarded);
+  NoAdsManager::EnableNoAds();  // reaches no manager that is gone
+  AdsManager::RewardedRewarded.Invoke("revive");
 }
 
 }  // namespace

@@ -11,6 +11,10 @@
 #include "core/services/ServicesManager.h"
 #include "core/services/ServicesManagerEvents.h"
 #include "platform/Device.h"
+#include "platform/GeoBridge.h"
+#include "services/consent/GDPRBridge.h"
+#include "services/consent/GDPRConfig.h"
+#include "services/consent/GDPRManager.h"
 #include "platform/Preferences.h"
 #include "platform/SdkMediation.h"
 #include "platform/TypeRegistry.h"
@@ -118,6 +122,10 @@ void ForgetEverything() {
   AdsConfigProvider::SetInstanceForTests(nullptr);
   AdsConfigProvider::SetMediationConfigTypesForTests(nullptr);
   AdsConsent::SetSourceForTests({});
+  Platform::GeoBridge::ResetForTests();
+  Selvik::Services::ExternalServices::GDPR::GDPRBridge::ResetForTests();
+  Selvik::Services::ExternalServices::GDPR::GDPRConfig::SetInstance(nullptr);
+  Selvik::Services::ExternalServices::GDPR::GDPRManager::ClearEventsForTests();
 }
 
 }  // namespace
@@ -150,11 +158,17 @@ AdsTest::AnalyticsCenter& AdsTest::StartAnalytics() {
   return *center;
 }
 
-AdsTest::AdsManager& AdsTest::StartAds() {
+AdsTest::AdsManager& AdsTest::StartAds(bool withConsent) {
+  using Selvik::Services::ExternalServices::GDPR::GDPRManager;
   auto settings = std::make_shared<ServicesManagerSettings>();
-  settings->registeredServices = {AnalyticsCenter::kFullName, AdsManager::kFullName};
-  settings->servicesAssemblyNames = {std::string(AnalyticsCenter::kFullName) + ", Services",
-                                     std::string(AdsManager::kFullName) + ", Ads"};
+  settings->registeredServices = {AnalyticsCenter::kFullName};
+  settings->servicesAssemblyNames = {std::string(AnalyticsCenter::kFullName) + ", Services"};
+  if (withConsent) {
+    settings->registeredServices.push_back(GDPRManager::kFullName);
+    settings->servicesAssemblyNames.push_back(std::string(GDPRManager::kFullName) + ", Services");
+  }
+  settings->registeredServices.push_back(AdsManager::kFullName);
+  settings->servicesAssemblyNames.push_back(std::string(AdsManager::kFullName) + ", Ads");
   Platform::SceneObject::Create("ServicesManager")->AddComponent<ServicesManager>(settings);
   return Ads();
 }

@@ -129,8 +129,9 @@ class AdsTest : public RuntimeTest {
   void WriteAdsSettings(const std::string& adsConfig, const std::string& ironSourceConfig);
   // A registry with the analytics center only (for reporters and mechanisms).
   AnalyticsCenter& StartAnalytics();
-  // A registry with the analytics center and the ads manager; its creation starts both.
-  AdsManager& StartAds();
+  // A registry with the analytics center, the consent manager when asked, and the ads manager;
+  // its creation starts them.
+  AdsManager& StartAds(bool withConsent = false);
   // The registry's ads manager (after StartAds).
   AdsManager& Ads();
 
