@@ -271,4 +271,21 @@ TEST_F(SdkMediationTest, AnswersToAnotherThreadComeOnTheMainThread) {
   EXPECT_EQ(heardOn, std::this_thread::get_id());
 }
 
+TEST_F(SdkMediationTest, DestroyedReceiverHandsOverToAnotherLiveOne) {
+  Platform::SceneObject* first = Platform::SceneObject::Create("First");
+  first->AddComponent<SdkMediationEvents>();
+  int ready = 0;
+  SdkMediationEvents::InterstitialAdReady.Add([&] { ++ready; });
+  SdkMediation::ScriptRewardedLoad(SdkAnswer::NoAnswer());
+  SdkMediation::init("key");
+  Platform::Destroy(first);
+  Platform::SceneObject::Create("Second")->AddComponent<SdkMediationEvents>();
+  Step();  // the first goes at the end of this frame
+  SdkMediation::ScriptInterstitialLoad(SdkAnswer::After(1));
+  SdkMediation::loadInterstitial();
+  Step(1);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(SdkMediationEvents::Receiver()->Owner()->Name(), "Second");
+}
+
 }  // namespace
