@@ -19,7 +19,8 @@
 //   6. Routines: every routine whose wait is over resumes (NextFrame, seconds, predicates...).
 //   7. LateUpdate.
 //   8. End of frame: routines waiting EndOfFrame, then the web requests' pump (answers that
-//      arrived settle their promises: WebRequests.h), then the end-of-frame hooks (in the order
+//      arrived settle their promises: WebRequests.h), then the Android bridge's pump (UI work
+//      and answers of the Java side: Android.h), then the end-of-frame hooks (in the order
 //      added), then destroys: delayed destroys whose time has come and every Destroy of the
 //      frame (OnDisable, OnDestroy, then deletion, which turns their handles null).
 // Components take part in a pass in the order they started (a re-enabled one goes last), and
@@ -110,10 +111,10 @@ class Engine {
 
   // Tests: stops every routine (their RAII guards run), deletes every object (kept objects
   // and templates too) without OnDisable/OnDestroy (a test resets after its locals are gone),
-  // drops every web request in flight without settling its promise (same reason),
-  // clears hooks, events and signal state, installs a SystemClock and resets time, time
-  // scale, fixed step and frame count to their defaults. The calling thread becomes the main
-  // thread until the first Step.
+  // drops every web request in flight without settling its promise (same reason), resets
+  // the Android bridge and its stand-ins (Android::ResetForTests), clears hooks, events and
+  // signal state, installs a SystemClock and resets time, time scale, fixed step and frame
+  // count to their defaults. The calling thread becomes the main thread until the first Step.
   static void ResetForTests();
 };
 

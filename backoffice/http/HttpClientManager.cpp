@@ -1,4 +1,5 @@
 #include "backoffice/http/HttpClientManager.h"
+#include "platform/ErrorMessage.h"
 
 #include <deque>
 #include <exception>
@@ -33,16 +34,6 @@ struct HttpClientManager::State {
 namespace {
 
 using State = HttpClientManager::State;
-
-std::string DescribeError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 HttpRequest PostMessage(std::string url, const HttpHeaders& headers, HttpContent content) {
   HttpRequest request;
@@ -118,7 +109,7 @@ void SendHead(const std::shared_ptr<State>& state) {
             Answered(state, model);
           },
           [state, model](std::exception_ptr error) {
-            Platform::Log::Error(std::string(HttpClientManager::kErrorPrefix) + DescribeError(error));
+            Platform::Log::Error(std::string(HttpClientManager::kErrorPrefix) + Platform::ErrorMessage(error));
             Answered(state, model);
           });
 }

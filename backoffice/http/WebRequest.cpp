@@ -1,4 +1,5 @@
 #include "backoffice/http/WebRequest.h"
+#include "platform/ErrorMessage.h"
 
 #include <exception>
 #include <stdexcept>
@@ -23,16 +24,6 @@ using Services::DevTools::Request::FormFile;
 using Shell::LogSource;
 using Shell::MainThreadExecutor;
 using Shell::ShellLog;
-
-std::string DescribeError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 // A refusal found before anything was sent still settles on the main thread, in a later
 // frame, like every answer: callers attach their continuations after the call either way.
@@ -92,7 +83,7 @@ Promise<JsonNode> WebRequest::GetRequest(std::string url) {
       .Response()
       .Then([result](const HttpResponse& response) { result.Resolve(JsonNode::Parse(response.body)); },
             [result](std::exception_ptr error) {
-              ShellLog::Log(DescribeError(error));
+              ShellLog::Log(Platform::ErrorMessage(error));
               result.Reject(error);
             });
   return result;

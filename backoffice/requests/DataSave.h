@@ -130,7 +130,7 @@ class DataSave {
   static void LogUnreadable(const std::string& key, std::size_t size);
 
   std::vector<std::string> _cachedKey;
-  Tools::Dictionary<std::string, std::string> _cachedData;  // key -> JSON text ("" = not loaded)
+  Selvik::Tools::Dictionary<std::string, std::string> _cachedData;  // key -> JSON text ("" = not loaded)
 };
 
 }  // namespace Selvik::Shell

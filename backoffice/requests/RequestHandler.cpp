@@ -1,4 +1,5 @@
 #include "backoffice/requests/RequestHandler.h"
+#include "platform/ErrorMessage.h"
 
 #include <charconv>
 #include <cstdint>
@@ -69,16 +70,6 @@ void LogTransportFailure(const std::string& url, const std::string& text) {
   ShellLog::LogError(LogSource::Web, "[POST][<--][" + url + "] ERROR : " + text);
 }
 
-std::string ErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 // Sends the prepared post and settles the caller's promise; shared by both kinds of post.
 void Send(const std::string& url, const JsonNode& parameters, int timeoutSeconds, const RequestHandler::File& file,
           const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment) {
@@ -90,7 +81,7 @@ void Send(const std::string& url, const JsonNode& parameters, int timeoutSeconds
             RequestHandler::ResolvePromise(url, body, promise, isAdmin, environment);
           },
           [url, promise](const std::exception_ptr& error) {
-            LogTransportFailure(url, ErrorText(error));
+            LogTransportFailure(url, Platform::ErrorMessage(error));
             promise.Reject(error);
           });
 }

@@ -1,4 +1,5 @@
 #include "backoffice/requests/SDK.h"
+#include "platform/ErrorMessage.h"
 
 #include <exception>
 #include <optional>
@@ -27,16 +28,6 @@ State& state() {
   return instance;
 }
 
-std::string ErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
 }  // namespace
 
 Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSDKInit) {
@@ -54,13 +45,13 @@ Promise<LoginResponse> SDK::Init(bool autoCreateAccount, bool isAdmin, bool isSD
         [](bool) { return LoginResponse::ValidResponse(); },
         [](const std::exception_ptr& error) {
           ShellLog::LogError("Failed to flush the requests queue");
-          ShellLog::LogError(ErrorText(error));
+          ShellLog::LogError(Platform::ErrorMessage(error));
           return LoginResponse::ValidResponse();
         });
   });
   s.initPromise = chain;
   chain.Catch([](const std::exception_ptr& error) {
-    ShellLog::LogError(ErrorText(error));
+    ShellLog::LogError(Platform::ErrorMessage(error));
     state().hasFailed = true;
   });
   return chain;
@@ -70,13 +61,13 @@ Promise<bool> SDK::InitServices() {
   return Init(true, false, false)
       .Catch([](const std::exception_ptr& error) {
         ShellLog::LogError("Failed to init the SDK with account creation");
-        ShellLog::LogError(ErrorText(error));
+        ShellLog::LogError(Platform::ErrorMessage(error));
         return LoginResponse::InvalidResponse();
       })
       .Then([](const LoginResponse&) {
         return Init(false, false, false).Catch([](const std::exception_ptr& error) {
           ShellLog::LogError("Failed to init the SDK without account creation");
-          ShellLog::LogError(ErrorText(error));
+          ShellLog::LogError(Platform::ErrorMessage(error));
           return LoginResponse::InvalidResponse();
         });
       })

@@ -1,4 +1,5 @@
 #include "core/services/ServicesManager.h"
+#include "platform/ErrorMessage.h"
 
 #include <exception>
 #include <string>
@@ -17,16 +18,6 @@ Platform::HandlerKey InitializedKey(const ServicesManager* owner) { return {owne
 
 std::string Line(const char* before, const std::string& type, const std::string& after) {
   return std::string("[ServicesManager] ") + before + type + after;
-}
-
-std::string ExceptionText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
 }
 
 }  // namespace
@@ -131,7 +122,7 @@ void ServicesManager::InitServices(int serviceIndex) {
   } catch (...) {
     // A throwing Init counts as that service's failure; start-up goes on.
     Platform::Log::Error(Line("Service error: Failed to Init service of type ", data.type->fullName,
-                              ". " + ExceptionText(std::current_exception())));
+                              ". " + Platform::ErrorMessage(std::current_exception())));
     InitServices(serviceIndex + 1);
     return;
   }
@@ -164,7 +155,7 @@ void ServicesManager::InitAsync(IServiceAsync& service, const ServiceData& data,
     service.Init();
   } catch (...) {
     Platform::Log::Error(Line("Service error: Failed to Init service of type ", fullName,
-                              ". " + ExceptionText(std::current_exception())));
+                              ". " + Platform::ErrorMessage(std::current_exception())));
     if (serviceIndex != _serviceIndex) return;  // it reported before throwing: already moved on
     subscribed->OnInitialized.Remove(InitializedKey(this));
     StopTimeout();

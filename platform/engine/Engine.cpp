@@ -1,4 +1,5 @@
 #include "platform/Engine.h"
+#include "platform/Android.h"
 #include "platform/Preferences.h"
 #include "platform/WebRequests.h"
 
@@ -195,6 +196,9 @@ void Engine::Step() {
   // Web answers settle here, so their continuations see this frame's state and their writes
   // and destroys are handled by the steps below.
   WebRequests::Pump();
+  // The Android side's UI work and answers run here too, for the same reason (a message that
+  // destroys its popup object has it gone by the destroys below).
+  Android::Pump();
   // By index, holding each hook by shared pointer: a hook may add or remove hooks, itself too.
   const std::size_t hookCount = core.hooks.size();
   for (std::size_t i = 0; i < hookCount && i < core.hooks.size(); ++i) {
@@ -329,6 +333,7 @@ void Engine::ResetForTests() {
   }
   core.DestroyEverything();
   WebRequests::ResetForTests();
+  Android::ResetForTests();
   core.hooks.clear();
   OnFocusChanged.Clear();
   OnPauseChanged.Clear();

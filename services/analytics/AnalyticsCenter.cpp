@@ -1,4 +1,5 @@
 #include "services/analytics/AnalyticsCenter.h"
+#include "platform/ErrorMessage.h"
 
 #include <algorithm>
 #include <array>
@@ -35,16 +36,6 @@ using Shell::ShellLog;
 internal::KeySnapshot& parametersKeys() {
   static internal::KeySnapshot snapshot;
   return snapshot;
-}
-
-std::string ErrorText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
 }
 
 std::string FloatText(float value) {
@@ -150,7 +141,7 @@ void AnalyticsCenter::DefineProviders() {
       if (provider) name = provider->Name();
     } catch (...) {
       ShellLog::LogError(LogSource::Analytics, "The analytics provider " + type->fullName +
-                                                   " could not be created: " + ErrorText(std::current_exception()));
+                                                   " could not be created: " + Platform::ErrorMessage(std::current_exception()));
       continue;
     }
     if (!provider) continue;
@@ -184,7 +175,7 @@ void AnalyticsCenter::InitProviders() {
     } catch (...) {
       // One broken provider must not keep the center (and every other provider) from starting.
       ShellLog::LogError(LogSource::Analytics, "The analytics provider " + provider->Name() +
-                                                   " failed to initialise: " + ErrorText(std::current_exception()));
+                                                   " failed to initialise: " + Platform::ErrorMessage(std::current_exception()));
     }
   }
 }
@@ -286,7 +277,7 @@ void AnalyticsCenter::SetUserPropertyOneProvider(const std::shared_ptr<IAnalytic
   } catch (...) {
     ShellLog::LogError(LogSource::Analytics, "The analytics provider " + provider->Name() +
                                                  " failed to set the user property '" + key +
-                                                 "': " + ErrorText(std::current_exception()));
+                                                 "': " + Platform::ErrorMessage(std::current_exception()));
   }
 }
 
@@ -333,7 +324,7 @@ void AnalyticsCenter::SendEventBody(std::string key, std::vector<std::string> pr
     NormalizeEvent(key, parameters);
   } catch (...) {
     const std::exception_ptr error = std::current_exception();
-    ShellLog::LogError(LogSource::Analytics, "Event '" + key + "' was not sent: " + ErrorText(error) + ".");
+    ShellLog::LogError(LogSource::Analytics, "Event '" + key + "' was not sent: " + Platform::ErrorMessage(error) + ".");
     if (done) done->Reject(error);
     return;
   }
@@ -423,7 +414,7 @@ void AnalyticsCenter::SendEventForOneProvider(const std::shared_ptr<IAnalyticsPr
     provider->SendEvent(key, value, parameters.Clone());
   } catch (...) {
     ShellLog::LogError(LogSource::Analytics, "The analytics provider " + provider->Name() + " failed to take the event '" +
-                                                 key + "': " + ErrorText(std::current_exception()));
+                                                 key + "': " + Platform::ErrorMessage(std::current_exception()));
   }
 }
 

@@ -1,4 +1,5 @@
 #include "services/location/DeviceLocationManager.h"
+#include "platform/ErrorMessage.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -28,16 +29,6 @@ using Tools::NET::WebRequest;
 
 constexpr const char* kIpFailure = "LocationManager - Failed to fetch device public ip : ";
 constexpr const char* kLocationFailure = "LocationManager - Failed to fetch location data : ";
-
-std::string DescribeError(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
 
 std::string TrimWhiteSpace(std::string_view text) {
   constexpr std::string_view kWhiteSpace = " \t\r\n\f\v";
@@ -142,7 +133,7 @@ Promise<std::optional<std::string>> DeviceLocationManager::FetchPublicIPv4() {
             result.Resolve(_ip);
           },
           [result](std::exception_ptr error) {
-            ShellLog::LogError(LogSource::Analytics, std::string(kIpFailure) + DescribeError(error));
+            ShellLog::LogError(LogSource::Analytics, std::string(kIpFailure) + Platform::ErrorMessage(error));
             result.Resolve(std::nullopt);
           });
   return result;
@@ -172,7 +163,7 @@ Promise<bool> DeviceLocationManager::FetchLocationDataWithPublicIp(std::string i
             result.Resolve(found);
           },
           [result](std::exception_ptr error) {
-            ShellLog::LogError(LogSource::Analytics, std::string(kLocationFailure) + DescribeError(error));
+            ShellLog::LogError(LogSource::Analytics, std::string(kLocationFailure) + Platform::ErrorMessage(error));
             result.Resolve(false);
           });
   return result;
