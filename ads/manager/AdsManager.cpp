@@ -11,6 +11,7 @@
 #include "ads/noads/NoAdsManager.h"
 #include "core/logging/ShellLog.h"
 #include "core/runtime/GameTimer.h"
+#include "platform/ErrorMessage.h"
 #include "platform/Log.h"
 
 namespace Selvik::Services::Monetization::Ads {
@@ -29,17 +30,7 @@ namespace {
 
 const std::vector<const Platform::TypeInfo*>* _providerTypesForTests = nullptr;
 
-std::string ErrorMessage(const std::string& error) { return error.empty() ? "success" : "error: " + error; }
-
-std::string ExceptionText(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
+std::string ResultMessage(const std::string& error) { return error.empty() ? "success" : "error: " + error; }
 
 }  // namespace
 
@@ -196,13 +187,13 @@ void AdsManager::RaiseInitialized() {
     OnInitialized.Invoke(this, ServiceStatus::SUCCESS);
     OnManagerInitialized.Invoke();
   } catch (...) {
-    const std::string what = ExceptionText(std::current_exception());
+    const std::string what = Platform::ErrorMessage(std::current_exception());
     Platform::Log::Error("[AdsManager] Initialisation could not complete: " + what);
     try {
       OnInitialized.Invoke(this, ServiceStatus::FAILURE);
     } catch (...) {
       Platform::Log::Error("[AdsManager] A listener of the failed initialisation threw: " +
-                           ExceptionText(std::current_exception()));
+                           Platform::ErrorMessage(std::current_exception()));
     }
   }
 }
@@ -242,7 +233,7 @@ void AdsManager::Reset() {
   try {
     Init();
   } catch (...) {
-    Platform::Log::Error("[AdsManager] Reset could not start again: " + ExceptionText(std::current_exception()));
+    Platform::Log::Error("[AdsManager] Reset could not start again: " + Platform::ErrorMessage(std::current_exception()));
   }
 }
 
@@ -312,7 +303,7 @@ void AdsManager::OnProviderRewardedRewarded() {
 }
 
 void AdsManager::OnRewardedClosed(const std::string& error) {
-  LogMessage("RewardedClosed", ErrorMessage(error));
+  LogMessage("RewardedClosed", ResultMessage(error));
   if (error.empty() && !_wasRewarded) {
     const std::string location = _lastLocationRewarded;
     _rewardedCloseEventTime = GameTimer::GetTime();
@@ -375,12 +366,12 @@ void AdsManager::LogMessage(const std::string& method, const std::string& messag
 }
 
 void AdsManager::OnBannerLoaded(const std::string& error) {
-  LogMessage("BannerLoaded", ErrorMessage(error));
+  LogMessage("BannerLoaded", ResultMessage(error));
   BannerLoaded.Invoke(error);
 }
 
 void AdsManager::OnBannerHidden(const std::string& error) {
-  LogMessage("BannerHidden", ErrorMessage(error));
+  LogMessage("BannerHidden", ResultMessage(error));
   BannerHidden.Invoke(error);
 }
 
@@ -390,12 +381,12 @@ void AdsManager::OnBannerShown() {
 }
 
 void AdsManager::OnInterstitialLoaded(const std::string& error) {
-  LogMessage("InterstitialLoaded", ErrorMessage(error));
+  LogMessage("InterstitialLoaded", ResultMessage(error));
   InterstitialLoaded.Invoke(error);
 }
 
 void AdsManager::OnInterstitialClosed(const std::string& error) {
-  LogMessage("InterstitialClosed", ErrorMessage(error));
+  LogMessage("InterstitialClosed", ResultMessage(error));
   InterstitialClosed.Invoke(error);
   if (error.empty()) ResetCounter();
 }
@@ -406,7 +397,7 @@ void AdsManager::OnInterstitialStarted() {
 }
 
 void AdsManager::OnRewardedLoaded(const std::string& error) {
-  LogMessage("RewardedLoaded", ErrorMessage(error));
+  LogMessage("RewardedLoaded", ResultMessage(error));
   RewardedLoaded.Invoke(error);
 }
 

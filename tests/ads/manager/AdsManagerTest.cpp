@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ads/manager/AdsConfigProvider.h"
 #include "ads/manager/AdsConsent.h"
@@ -124,6 +125,17 @@ TEST_F(AdsManagerTest, ListenerOfTheInitialisedEventsIsServedAtOnce) {
   StartAds();
   EXPECT_TRUE(shown.IsResolved());
   EXPECT_TRUE(shown.Value());
+}
+
+TEST_F(AdsManagerTest, ListenerThatThrowsTurnsTheInitialisationIntoAFailure) {
+  AdsManager ads;
+  std::vector<ServiceStatus> statuses;
+  ads.OnInitialized.Add([&](Selvik::Services::IServiceAsync*, ServiceStatus status) { statuses.push_back(status); });
+  AdsManager::OnManagerInitialized.Add([] { throw std::runtime_error("boom"); });
+  EXPECT_EQ(ads.Init(), ServiceStatus::IN_PROGRESS);
+  EXPECT_EQ(statuses, (std::vector<ServiceStatus>{ServiceStatus::SUCCESS, ServiceStatus::FAILURE}));
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "[AdsManager] Initialisation could not complete: boom"));
+  EXPECT_TRUE(AdsManager::HasBeenInit());  // usable all the same
 }
 
 TEST_F(AdsManagerTest, ConfigurationProblemsLeaveTheManagerUninitialised) {
