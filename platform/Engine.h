@@ -20,9 +20,10 @@
 //   7. LateUpdate.
 //   8. End of frame: routines waiting EndOfFrame, then the web requests' pump (answers that
 //      arrived settle their promises: WebRequests.h), then the Android bridge's pump (UI work
-//      and answers of the Java side: Android.h), then the end-of-frame hooks (in the order
-//      added), then destroys: delayed destroys whose time has come and every Destroy of the
-//      frame (OnDisable, OnDestroy, then deletion, which turns their handles null).
+//      and answers of the Java side: Android.h), then the additive scene loads asked so far
+//      (SceneManager.h), then the end-of-frame hooks (in the order added), then destroys:
+//      delayed destroys whose time has come and every Destroy of the frame (OnDisable,
+//      OnDestroy, then deletion, which turns their handles null).
 // Components take part in a pass in the order they started (a re-enabled one goes last), and
 // only in the passes they override: a component without Update costs nothing in it. Exceptions
 // thrown by callbacks, routines and hooks are caught and logged as errors; the frame goes on.

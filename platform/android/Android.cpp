@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/AdvertisingIdentifier.h"
+#include "platform/AndroidPermission.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/NativePopups.h"
@@ -159,6 +160,7 @@ void Android::ResetForTests() {
   NativePopups::ResetForTests();
   Vibrator::ResetForTests();
   AdvertisingIdentifier::ResetForTests();
+  AndroidPermission::ResetForTests();
 }
 
 }  // namespace Platform

@@ -36,6 +36,14 @@ StandInSettings ReadStandInSettings() {
     settings.advertisingId.trackingEnabled = json["advertisingTrackingEnabled"].AsBool();
   if (json.HasKey("advertisingIdError")) settings.advertisingId.error = json["advertisingIdError"].Value();
   if (json.HasKey("hasVibrator")) settings.hasVibrator = json["hasVibrator"].AsBool();
+  if (json.HasKey("grantedPermissions")) {
+    const JsonNode permissions = json["grantedPermissions"].AsArray();
+    if (permissions.IsAbsent())
+      Log::Warning(fmt::format("[Android] {}: \"grantedPermissions\" is not a list of names; no permission is granted.",
+                               kResourcePath));
+    for (const JsonNode& permission : permissions.Children())
+      if (permission.IsString() && !permission.Value().empty()) settings.grantedPermissions.push_back(permission.Value());
+  }
   return settings;
 }
 

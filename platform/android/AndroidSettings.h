@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/AdvertisingIdentifier.h"
 #include "platform/ScriptedReply.h"
@@ -22,6 +23,8 @@ struct StandInSettings {
   AdvertisingIdAnswer advertisingId;
   // What the vibrator service answers to "hasVibrator".
   bool hasVibrator = false;
+  // The run-time permissions the player has granted (AndroidPermission), by name.
+  std::vector<std::string> grantedPermissions;
 };
 
 // The settings file read now; missing members keep the defaults above, a reply that is not

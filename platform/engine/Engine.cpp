@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 #include "platform/Android.h"
 #include "platform/Preferences.h"
+#include "platform/SceneManager.h"
 #include "platform/WebRequests.h"
 
 #include <fmt/format.h>
@@ -199,6 +200,8 @@ void Engine::Step() {
   // The Android side's UI work and answers run here too, for the same reason (a message that
   // destroys its popup object has it gone by the destroys below).
   Android::Pump();
+  // Additive scene loads complete here, so what they build is in place before the hooks run.
+  SceneManager::Pump();
   // By index, holding each hook by shared pointer: a hook may add or remove hooks, itself too.
   const std::size_t hookCount = core.hooks.size();
   for (std::size_t i = 0; i < hookCount && i < core.hooks.size(); ++i) {
@@ -334,6 +337,7 @@ void Engine::ResetForTests() {
   core.DestroyEverything();
   WebRequests::ResetForTests();
   Android::ResetForTests();
+  SceneManager::ResetForTests();
   core.hooks.clear();
   OnFocusChanged.Clear();
   OnPauseChanged.Clear();

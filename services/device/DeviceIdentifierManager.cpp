@@ -1,5 +1,7 @@
 #include "services/device/DeviceIdentifierManager.h"
 
+#include "core/persistence/SharedData.h"
+
 namespace Selvik::Services::ExternalServices::Analytics {
 
 DeviceIdentifierManager& DeviceIdentifierManager::Instance() {
@@ -9,14 +11,10 @@ DeviceIdentifierManager& DeviceIdentifierManager::Instance() {
 
 DeviceIdentifierManager::DeviceIdentifierManager() { Init(); }
 
-void DeviceIdentifierManager::Init() {
-  // The identifier would live in the cross-game shared-data store, which is switched off in this
-  // build; there is nothing to start here until that store exists.
-}
+// The identifier would live in the cross-game shared-data store; starting it only logs, once,
+// that it is switched off.
+void DeviceIdentifierManager::Init() { DevTools::SharedData::Init(); }
 
-bool DeviceIdentifierManager::CanUseLocalStorage() const {
-  // The shared-data store is off: nothing may be written for other games.
-  return false;
-}
+bool DeviceIdentifierManager::CanUseLocalStorage() const { return DevTools::SharedData::CanShareData(); }
 
 }  // namespace Selvik::Services::ExternalServices::Analytics

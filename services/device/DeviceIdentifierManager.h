@@ -19,7 +19,8 @@ class DeviceIdentifierManager {
   DeviceIdentifierManager(const DeviceIdentifierManager&) = delete;
   DeviceIdentifierManager& operator=(const DeviceIdentifierManager&) = delete;
 
-  // The one instance, created (and initialised) on first use.
+  // The one instance, created on first use; its creation starts the shared-data store
+  // (SharedData::Init, which is switched off and only logs that once).
   static DeviceIdentifierManager& Instance();
 
   // Whether the shared device identifier may be used: never in this build.
@@ -30,7 +31,7 @@ class DeviceIdentifierManager {
  private:
   DeviceIdentifierManager();
   void Init();
-  // Whether the cross-game store may write on this device.
+  // Whether the cross-game store may write on this device (SharedData::CanShareData).
   bool CanUseLocalStorage() const;
 
   // Never set in this build.
