@@ -1,0 +1,209 @@
+#include "tests/ads/manager/AdsTest.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "ads/manager/AdsConfigProvider.h"
+#include "ads/manager/AdsConsent.h"
+#include "ads/manager/AdsEvents.h"
+#include "ads/noads/NoAdsManager.h"
+#include "core/persistence/DataCache.h"
+#include "core/services/ServicesManager.h"
+#include "core/services/ServicesManagerEvents.h"
+#include "platform/Device.h"
+#include "platform/GeoBridge.h"
+#include "services/consent/GDPRBridge.h"
+#include "services/consent/GDPRConfig.h"
+#include "services/consent/GDPRManager.h"
+#include "platform/Preferences.h"
+#include "platform/SdkMediation.h"
+#include "platform/TypeRegistry.h"
+#include "services/analytics/AnalyticsProviderConfig.h"
+
+namespace AdsTesting {
+
+RecordingProvider::~RecordingProvider() { std::erase(Live(), this); }
+
+void RecordingProvider::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
+  configuration = std::move(config);
+  ready = true;
+  FlushInitCallBacks();
+}
+
+void RecordingProvider::SendEvent(const std::string& key, float value, ParameterMap parameters) {
+  events.push_back({key, value, std::move(parameters)});
+}
+
+std::vector<RecordingProvider*>& RecordingProvider::Live() {
+  static std::vector<RecordingProvider*> live;
+  return live;
+}
+
+int FakeAdsProvider::Count(const std::string& call) const {
+  return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+namespace {
+
+#define ADS_TEST_PROVIDER(Type, text)                  \
+  class Type : public RecordingProvider {              \
+   public:                                             \
+    Type() { Enrol(); }                                \
+    std::string Name() const override { return text; } \
+  }
+
+ADS_TEST_PROVIDER(AmplitudeProvider, "Amplitude");
+ADS_TEST_PROVIDER(VantrixProvider, "GoogleVantrix");
+ADS_TEST_PROVIDER(OtherProvider, "Other");
+ADS_TEST_PROVIDER(AcquisitionProvider, "Acquisition");
+
+template <bool GamePlay, bool UA>
+class TestConfig : public AnalyticsConfigTemplate {
+ public:
+  explicit TestConfig(const char* providerName) {
+    name = providerName;
+    useForGamePlay = GamePlay;
+    useForUA = UA;
+  }
+};
+
+class AmplitudeConfig : public TestConfig<true, false> {
+ public:
+  AmplitudeConfig() : TestConfig("Amplitude") {}
+};
+class VantrixConfig : public TestConfig<false, false> {
+ public:
+  VantrixConfig() : TestConfig("GoogleVantrix") {}
+};
+class OtherConfig : public TestConfig<true, false> {
+ public:
+  OtherConfig() : TestConfig("Other") {}
+};
+class AcquisitionConfig : public TestConfig<false, true> {
+ public:
+  AcquisitionConfig() : TestConfig("Acquisition") {}
+};
+
+using Selvik::Services::ExternalServices::Analytics::IAnalyticsProvider;
+constexpr const char* kProviderBase = IAnalyticsProvider::kFullName;
+constexpr const char* kTemplateBase = AnalyticsConfigTemplate::kFullName;
+
+PLATFORM_REGISTER_TYPE(AmplitudeProvider, "Selvik.Tests.Ads.AmplitudeProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(VantrixProvider, "Selvik.Tests.Ads.VantrixProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(OtherProvider, "Selvik.Tests.Ads.OtherProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(AcquisitionProvider, "Selvik.Tests.Ads.AcquisitionProvider").Base(kProviderBase);
+PLATFORM_REGISTER_TYPE(AmplitudeConfig, "Selvik.Tests.Ads.AmplitudeConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(VantrixConfig, "Selvik.Tests.Ads.VantrixConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(OtherConfig, "Selvik.Tests.Ads.OtherConfig").Base(kTemplateBase);
+PLATFORM_REGISTER_TYPE(AcquisitionConfig, "Selvik.Tests.Ads.AcquisitionConfig").Base(kTemplateBase);
+
+}  // namespace
+}  // namespace AdsTesting
+
+using AdsTesting::RecordingProvider;
+using Selvik::Services::ServicesManager;
+using Selvik::Services::ServicesManagerEvents;
+using Selvik::Services::ServicesManagerSettings;
+using namespace Selvik::Services::Monetization::Ads;
+
+namespace {
+
+void ForgetEverything() {
+  Platform::Preferences::Close();
+  Platform::Preferences::DeleteAll();
+  Platform::Device::ResetForTests();
+  Selvik::Shell::DataCache::ResetForTests();
+  ServicesManagerEvents::ClearForTests();
+  Selvik::Services::ExternalServices::Analytics::AnalyticsProviderConfig::SetInstance(nullptr);
+  Platform::SdkMediation::ResetForTests();
+  Selvik::NoAds::NoAdsManager::ResetForTests();
+  Selvik::Services::ExternalServices::Ads::AdsEvents::ResetForTests();
+  AdsManager::ResetForTests();
+  AdsConfigProvider::SetInstanceForTests(nullptr);
+  AdsConfigProvider::SetMediationConfigTypesForTests(nullptr);
+  AdsConsent::SetSourceForTests({});
+  Platform::GeoBridge::ResetForTests();
+  Selvik::Services::ExternalServices::GDPR::GDPRBridge::ResetForTests();
+  Selvik::Services::ExternalServices::GDPR::GDPRConfig::SetInstance(nullptr);
+  Selvik::Services::ExternalServices::GDPR::GDPRManager::ClearEventsForTests();
+}
+
+}  // namespace
+
+void AdsTest::SetUp() {
+  RuntimeTest::SetUp();
+  ForgetEverything();
+  WriteAdsSettings(R"({"adMobAndroidId": "test-admob-id"})", R"({"androidAppKey": "test-app-key"})");
+}
+
+void AdsTest::TearDown() {
+  // The engine first: it destroys the registry, and with it the services.
+  RuntimeTest::TearDown();
+  ForgetEverything();
+}
+
+void AdsTest::WriteAdsSettings(const std::string& adsConfig, const std::string& ironSourceConfig) {
+  resources.Write("Ads/AdsConfig.json", adsConfig);
+  resources.Write("Ads/IronSourceConfig.json", ironSourceConfig);
+  AdsConfigProvider::SetInstanceForTests(nullptr);
+}
+
+AdsTest::AnalyticsCenter& AdsTest::StartAnalytics() {
+  auto settings = std::make_shared<ServicesManagerSettings>();
+  settings->registeredServices = {AnalyticsCenter::kFullName};
+  settings->servicesAssemblyNames = {std::string(AnalyticsCenter::kFullName) + ", Services"};
+  auto* registry = Platform::SceneObject::Create("ServicesManager")->AddComponent<ServicesManager>(settings);
+  auto* center = registry->GetService<AnalyticsCenter>();
+  if (!center) throw std::logic_error("the registry made no AnalyticsCenter");
+  return *center;
+}
+
+AdsTest::AdsManager& AdsTest::StartAds(bool withConsent) {
+  using Selvik::Services::ExternalServices::GDPR::GDPRManager;
+  auto settings = std::make_shared<ServicesManagerSettings>();
+  settings->registeredServices = {AnalyticsCenter::kFullName};
+  settings->servicesAssemblyNames = {std::string(AnalyticsCenter::kFullName) + ", Services"};
+  if (withConsent) {
+    settings->registeredServices.push_back(GDPRManager::kFullName);
+    settings->servicesAssemblyNames.push_back(std::string(GDPRManager::kFullName) + ", Services");
+  }
+  settings->registeredServices.push_back(AdsManager::kFullName);
+  settings->servicesAssemblyNames.push_back(std::string(AdsManager::kFullName) + ", Ads");
+  Platform::SceneObject::Create("ServicesManager")->AddComponent<ServicesManager>(settings);
+  return Ads();
+}
+
+AdsTest::AdsManager& AdsTest::Ads() {
+  ServicesManager* registry = ServicesManager::Instance();
+  AdsManager* ads = registry ? registry->GetService<AdsManager>() : nullptr;
+  if (!ads) throw std::logic_error("the registry made no AdsManager");
+  return *ads;
+}
+
+RecordingProvider& AdsTest::Provider(const std::string& name) const {
+  for (RecordingProvider* provider : RecordingProvider::Live())
+    if (provider->Name() == name) return *provider;
+  throw std::logic_error("no live analytics provider named " + name);
+}
+
+std::vector<std::string> AdsTest::Events(const std::string& provider) const {
+  std::vector<std::string> keys;
+  for (const auto& event : Provider(provider).events) keys.push_back(event.key);
+  return keys;
+}
+
+const AdsTesting::ReceivedEvent& AdsTest::Last(const std::string& key, const std::string& provider) const {
+  const auto& events = Provider(provider).events;
+  for (auto it = events.rbegin(); it != events.rend(); ++it)
+    if (it->key == key) return *it;
+  ADD_FAILURE() << provider << " received no event '" << key << "'";
+  static const AdsTesting::ReceivedEvent none;
+  return none;
+}
+
+void AdsTest::ClearEvents() {
+  for (RecordingProvider* provider : RecordingProvider::Live()) {
+    provider->events.clear();
+    provider->properties.clear();
+  }
+}
