@@ -48,6 +48,8 @@ class AdTypeMechanism {
   static constexpr float TIMEOUT_TIME = 30.0f;
   // Seconds of real time a display behind the loading screen waits for an ad.
   static constexpr float LOADING_SCREEN_GRACE_TIME = 2.0f;
+  // Seconds of real time an ad on screen holds later display requests without its close.
+  static constexpr float SHOW_WATCH_TIME = 60.0f;
   // The back-off: first delay (scaled seconds), multiplier, requests per cycle.
   static constexpr float BACKOFF_INITIAL_DELAY = 0.5f;
   static constexpr float BACKOFF_MULTIPLIER = 2.0f;
