@@ -71,7 +71,7 @@ TEST_F(AdsManagerTest, StartsTheProviderAfterPassingTheConsent) {
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(Strings(calls.begin(), calls.begin() + 3),
             (Strings{"setConsent(False)", "init(test-app-key)", "shouldTrackNetworkState(True)"}));
-  EXPECT_TRUE(AdsManager::HasBeenInit());
+  EXPECT_TRUE(Ads().HasBeenInit());
   EXPECT_TRUE(ServicesManager::Instance()->IsInitialized());
   const Strings events = Events("Other");
   ASSERT_GE(events.size(), 2u);
@@ -137,7 +137,7 @@ TEST_F(AdsManagerTest, ListenerThatThrowsTurnsTheInitialisationIntoAFailure) {
   EXPECT_EQ(ads.Init(), ServiceStatus::IN_PROGRESS);
   EXPECT_EQ(statuses, (std::vector<ServiceStatus>{ServiceStatus::SUCCESS, ServiceStatus::FAILURE}));
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "[AdsManager] Initialisation could not complete: boom"));
-  EXPECT_TRUE(AdsManager::HasBeenInit());  // usable all the same
+  EXPECT_TRUE(ads.HasBeenInit());  // usable all the same
 }
 
 TEST_F(AdsManagerTest, ConfigurationProblemsLeaveTheManagerUninitialised) {
@@ -173,7 +173,7 @@ TEST_F(AdsManagerTest, ConfigurationProblemsLeaveTheManagerUninitialised) {
     AdsManager& ads = StartAds();
     EXPECT_TRUE(capture.Contains(c.level, c.line));
     EXPECT_EQ(SdkMediation::CallCount("init") > 0, c.sdkStarted);
-    EXPECT_FALSE(AdsManager::HasBeenInit());
+    EXPECT_FALSE(ads.HasBeenInit());
     EXPECT_FALSE(ads.DisplayInterstitial("end game", false, false).Value());
     EXPECT_FALSE(ads.DisplayRewarded("revive", [] {}, false).Value());
     EXPECT_FALSE(ads.DisplayBanner().Value());
@@ -209,7 +209,7 @@ TEST_F(AdsManagerTest, MissingMediationSettingsWarnAndTheProviderFailsToStart) {
   StartAds();
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Didn't find any mediation provider"));
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Couldn't retrieve configuration for IRONSOURCE"));
-  EXPECT_FALSE(AdsManager::HasBeenInit());
+  EXPECT_FALSE(Ads().HasBeenInit());
 }
 
 // ---- Consent -----------------------------------------------------------------------------------
@@ -514,23 +514,34 @@ TEST_F(AdsManagerTest, RewardGoesToTheShowThatEarnedItExactlyOnce) {
   }
 }
 
-TEST_F(AdsManagerTest, RequestFromTheDisplaysOwnContinuationKeepsTheRewardJustGranted) {
-  AdsConfigProvider::Instance()->SetLoadingScreenTemplate(Platform::SceneObject::CreateTemplate("LoadingScreen"));
-  AdsManager& ads = StartReady();
-  int first = 0;
-  int second = 0;
-  Promise<bool> again;
-  SdkMediation::ScriptRewardedShow({SdkShowStep::Started(), SdkShowStep::Rewarded(0.5), SdkShowStep::Closed(1)});
-  ads.DisplayRewarded("revive", [&] { ++first; }, true).Then([&](bool shown) {
-    EXPECT_TRUE(shown);
-    again = ads.DisplayRewarded("revive", [&] { ++second; }, true);
-  });
-  Step(1);
-  EXPECT_EQ(first, 1);
-  Step();  // the SDK's next video, shown behind the loading screen
-  EXPECT_TRUE(again.IsResolved() && again.Value());
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 1);
+TEST_F(AdsManagerTest, RequestMadeWhileTheRewardIsSettledIsAShowOfItsOwn) {
+  for (const bool fromCallback : {false, true}) {
+    SCOPED_TRACE(fromCallback ? "asked again from the reward callback" : "asked again from the display's continuation");
+    Platform::Engine::ResetForTests();
+    SetUp();
+    AdsConfigProvider::Instance()->SetLoadingScreenTemplate(Platform::SceneObject::CreateTemplate("LoadingScreen"));
+    AdsManager& ads = StartReady();
+    int first = 0;
+    int second = 0;
+    Promise<bool> again = Promise<bool>::Resolved(false);
+    auto askAgain = [&] { again = ads.DisplayRewarded("revive", [&] { ++second; }, true); };
+    SdkMediation::ScriptRewardedShow({SdkShowStep::Started(), SdkShowStep::Rewarded(0.5), SdkShowStep::Closed(1)});
+    Promise<bool> shown = ads.DisplayRewarded("revive", [&] {
+      ++first;
+      if (fromCallback) askAgain();
+    }, true);
+    shown.Then([&](bool) {
+      if (!fromCallback) askAgain();
+    });
+    Step(1);
+    EXPECT_TRUE(shown.IsResolved() && shown.Value());
+    EXPECT_EQ(first, 1);
+    Step();  // the SDK's next video, shown behind the loading screen
+    EXPECT_TRUE(again.IsResolved() && again.Value());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(SdkMediation::CallCount("showRewardedVideo"), 2);
+  }
 }
 
 TEST_F(AdsManagerTest, ShowWhoseCloseNeverComesGivesWayToTheNextRequest) {
