@@ -452,9 +452,9 @@ TEST_F(AdsManagerTest, SecondRequestWhileADisplayIsUnderWayLeavesTheRewardToTheP
 struct TwoShows {
   const char* name;
   const char* steps;
-  std::vector<int> paid;            // callback runs per request, in request order
-  Strings raised;                   // static RewardedRewarded, in order
-  Strings reported;                 // "success display rewarded" placements, in order
+  std::vector<int> paid;  // callback runs per request, in request order
+  Strings raised;         // static RewardedRewarded, in order
+  Strings reported;       // "success display rewarded" placements, in order
 };
 
 TEST_F(AdsManagerTest, RewardGoesToTheShowThatEarnedItExactlyOnce) {
@@ -486,7 +486,6 @@ TEST_F(AdsManagerTest, RewardGoesToTheShowThatEarnedItExactlyOnce) {
     Strings raised;
     AdsManager::RewardedRewarded.Add([&](const std::string& location) { raised.push_back(location); });
     std::vector<int> paid;
-    paid.reserve(8);
     std::istringstream steps(c.steps);
     for (std::string step; steps >> step;) {
       if (step.rfind("ask:", 0) == 0) {
@@ -688,7 +687,7 @@ TEST_F(AdsManagerTest, BannerBackgroundWithoutImageOrOnItsOwnImageIsReported) {
 // ---- Lifetime ----------------------------------------------------------------------------------
 
 TEST_F(AdsManagerTest, SecondManagerAfterTheFirstIsGoneFinishesItsStart) {
-  { 
+  {
     AdsManager first;
     first.Init();
     ASSERT_TRUE(first.HasBeenInit());
