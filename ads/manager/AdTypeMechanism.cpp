@@ -1,9 +1,12 @@
 #include "ads/manager/AdTypeMechanism.h"
 
+#include <fmt/format.h>
+
 #include "ads/manager/AdsConfigProvider.h"
 #include "ads/manager/AdsEvents.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 
 namespace Selvik::Services::Monetization::AdType {
 
@@ -40,10 +43,15 @@ AdTypeMechanism::~AdTypeMechanism() {
   StopGrace();
   _loadingBackOff.reset();  // cancels a pending retry
   if (_loadingScreenInstance) Platform::Destroy(_loadingScreenInstance.Get());
-  // Whoever waits for a display of a mechanism that is gone hears false.
+  // Whoever waits for a display or a load of a mechanism that is gone hears false (a banner
+  // asked for during its load waits on the load).
   if (IsDisplaying()) {
     Promise<bool> display = *_displayAd;
     display.Resolve(false);
+  }
+  if (IsLoading()) {
+    Promise<bool> cycle = *_loadingAd;
+    cycle.Resolve(false);
   }
 }
 
@@ -150,8 +158,21 @@ void AdTypeMechanism::OnAdLoaded(const std::string& error) {
 
 // ---- Display -----------------------------------------------------------------------------------
 
+void AdTypeMechanism::ReleaseStaleDisplay() {
+  if (!IsDisplaying() || _presentedAt < 0) return;
+  const double onScreen = Platform::Time::RealtimeSinceStartup() - _presentedAt;
+  if (onScreen < SHOW_WATCH_TIME) return;
+  Platform::Log::Warning(fmt::format("AdsManager : the {} shown {:.0f} s ago got no close; the new request goes ahead.",
+                                     Ads::AdTypeLowerName(_selfType), onScreen));
+  Promise<bool> stale = *_displayAd;
+  _displayAd.reset();
+  _presentedAt = -1;
+  stale.Resolve(false);  // its continuations may start the next display themselves
+}
+
 Promise<bool> AdTypeMechanism::DisplayAd(const std::string& location, bool loadingScreen) {
   AdsEvents::ButtonClickedAd(_selfType, location);
+  ReleaseStaleDisplay();
   if (IsDisplaying()) return *_displayAd;
   _oldLocation = location;
 
@@ -167,6 +188,7 @@ Promise<bool> AdTypeMechanism::DisplayAd(const std::string& location, bool loadi
 
   Promise<bool> display;
   _displayAd = display;
+  _presentedAt = -1;
   if (_isAdReady) {
     StartDisplayAd();
     return AfterDisplay(display);
@@ -219,7 +241,9 @@ void AdTypeMechanism::StartDisplayAd() {
   DestroyLoadingScreen();
   _loadingAd.reset();
   _isAdReady = false;
+  _presentedAt = Platform::Time::RealtimeSinceStartup();
   AdsEvents::StartDisplayAd(_selfType, _oldLocation);
+  Presenting.Invoke();
   if (_displayPointer) _displayPointer();
 }
 
@@ -242,16 +266,18 @@ void AdTypeMechanism::CloseAd() {
 void AdTypeMechanism::OnAdShown() { Shown.Invoke(); }
 
 void AdTypeMechanism::OnAdClosed(const std::string& error) {
+  // The display this close answers and its placement are taken first: a handler of Closed (the
+  // ads manager paying a reward) may start the next display, which must be one of its own.
+  std::optional<Promise<bool>> display;
+  if (IsDisplaying()) display = std::exchange(_displayAd, std::nullopt);
+  const std::string location = _oldLocation;
   Closed.Invoke(error);
-  ReportClose(error);
-  if (IsDisplaying()) {
-    Promise<bool> display = *_displayAd;
-    display.Resolve(error.empty());
-  }
+  ReportClose(error, location);
+  if (display) display->Resolve(error.empty());
 }
 
-void AdTypeMechanism::ReportClose(const std::string& error) {
-  if (!error.empty()) AdsEvents::FailedDisplayAd(_selfType, error, _oldLocation);
+void AdTypeMechanism::ReportClose(const std::string& error, const std::string& location) {
+  if (!error.empty()) AdsEvents::FailedDisplayAd(_selfType, error, location);
 }
 
 // ---- Loading screen ----------------------------------------------------------------------------

@@ -9,6 +9,11 @@
 //   rewarded->LoadAd();                                         // true once an ad is loaded
 //   rewarded->DisplayAd("revive", true).Then([](bool shownAndClosed) { ... });
 //
+// A display on screen holds later requests (they get its promise) until its close comes, or
+// for SHOW_WATCH_TIME at most: a close the provider never sends would otherwise hold the type
+// for the rest of the run. Past that, the next request answers the old display false and goes
+// ahead; a close that still comes is heard like any other.
+//
 // A load cycle answers its promise with its first answer. A request that gets no answer within
 // the watch counts as a failed load: the cycle's promise answers false, the back-off retries, and
 // a new cycle may start; its answer, should it still come, is heard like any other. A cycle
@@ -48,6 +53,8 @@ class AdTypeMechanism {
   static constexpr float TIMEOUT_TIME = 30.0f;
   // Seconds of real time a display behind the loading screen waits for an ad.
   static constexpr float LOADING_SCREEN_GRACE_TIME = 2.0f;
+  // Seconds of real time an ad on screen holds later display requests without its close.
+  static constexpr float SHOW_WATCH_TIME = 60.0f;
   // The back-off: first delay (scaled seconds), multiplier, requests per cycle.
   static constexpr float BACKOFF_INITIAL_DELAY = 0.5f;
   static constexpr float BACKOFF_MULTIPLIER = 2.0f;
@@ -65,11 +72,16 @@ class AdTypeMechanism {
   Platform::Event<const std::string&> Loaded;
   Platform::Event<const std::string&> Closed;
   Platform::Event<> Shown;
+  // Raised when the provider is about to be asked to show the ad (it may answer inside the call).
+  Platform::Event<> Presenting;
 
   bool IsAdReady() const { return _isAdReady; }
   AD_TYPE Type() const { return _selfType; }
   // A display is under way (its promise not answered yet).
   bool IsDisplaying() const { return _displayAd && _displayAd->IsPending(); }
+  // A display on screen for SHOW_WATCH_TIME without its close is answered false and let go, so
+  // the next request is one of its own. DisplayAd does this first; its caller may do it earlier.
+  void ReleaseStaleDisplay();
   // A load cycle waits for its first answer.
   bool IsLoading() const { return _loadingAd && _loadingAd->IsPending(); }
 
@@ -99,9 +111,9 @@ class AdTypeMechanism {
   // that order; they are removed again when the mechanism goes.
   void SubscribeToProvider(IAdsProvider::ErrorEvent& loaded, IAdsProvider::ErrorEvent& closed,
                            IAdsProvider::SignalEvent& shown);
-  // Reports the outcome of a close: a failed display on an error. Interstitial and banner also
-  // report the successful display.
-  virtual void ReportClose(const std::string& error);
+  // Reports the outcome of a close of the display at `location`: a failed display on an error.
+  // Interstitial and banner also report the successful display.
+  virtual void ReportClose(const std::string& error, const std::string& location);
   // The display promise continued by AfterDisplayAd.
   Platform::Promise<bool> AfterDisplay(const Platform::Promise<bool>& display);
   // Asks the provider for an ad and arms the watch for its answer.
@@ -133,6 +145,8 @@ class AdTypeMechanism {
   std::shared_ptr<Selvik::Shell::Sequence> _graceSequence;
   // A load request awaits its answer.
   bool _loadOutstanding = false;
+  // Real time at which the current display was handed to the provider; -1 before that.
+  double _presentedAt = -1;
   // Names the armed watch; a watch whose number is no longer current does nothing.
   std::uint64_t _watch = 0;
   bool _watchArmed = false;

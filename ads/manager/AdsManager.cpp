@@ -32,9 +32,15 @@ const std::vector<const Platform::TypeInfo*>* _providerTypesForTests = nullptr;
 
 std::string ResultMessage(const std::string& error) { return error.empty() ? "success" : "error: " + error; }
 
+void StopSequence(const std::shared_ptr<Sequence>& sequence) {
+  if (sequence && sequence->IsRunning()) sequence->StopNow();
+}
+
+// Shows closed without their reward kept for a late one; older ones are let go.
+constexpr std::size_t kKeptRewardedShows = 8;
+
 }  // namespace
 
-bool AdsManager::_hasBeenInit = false;
 Platform::Event<> AdsManager::OnManagerInitialized;
 AdsManager::ErrorEvent AdsManager::InterstitialLoaded;
 Platform::Event<> AdsManager::InterstitialStarted;
@@ -129,7 +135,12 @@ void AdsManager::BindToProviderEvents() {
   bind(provider.InterstitialStarted(), [this] { OnInterstitialStarted(); });
   bind(provider.RewardedLoaded(), [this](const std::string& error) { OnRewardedLoaded(error); });
   bind(provider.RewardedStarted(), [this] { OnRewardedStarted(); });
-  bind(provider.RewardedClosed(), [this](const std::string& error) { OnRewardedClosed(error); });
+  // The rewarded close through the mechanism, which hears it first: the show is settled before
+  // the display's promise answers and its continuations run.
+  if (_rewarded) {
+    bind(_rewarded->Closed, [this](const std::string& error) { OnRewardedClosed(error); });
+    bind(_rewarded->Presenting, [this] { OnRewardedPresenting(); });
+  }
   bind(provider.RewardedRewarded(), [this] { OnProviderRewardedRewarded(); });
   RewardedRewarded.Add({this, "OnRewardedRewarded"}, [this](const std::string& location) { OnRewardedRewarded(location); });
   _unsubscribe.push_back([this] { RewardedRewarded.Remove(Platform::HandlerKey{this, "OnRewardedRewarded"}); });
@@ -164,7 +175,6 @@ void AdsManager::OnProviderInitialized(bool success) {
 }
 
 void AdsManager::InitFinalization() {
-  _rewardedCallback.emplace();
   std::vector<Promise<bool>> waited;
   const PreloadingType interstitialType = _adsConfigProvider->InterstitialPreloadingType();
   if (interstitialType != PreloadingType::NO_PRELOADING && _interstitial) {
@@ -205,8 +215,9 @@ void AdsManager::Teardown() {
   for (auto& unsubscribe : _unsubscribe) unsubscribe();
   _unsubscribe.clear();
   _consentSubscription.Reset();
-  if (_rewardedSkippedSequence && _rewardedSkippedSequence->IsRunning()) _rewardedSkippedSequence->StopNow();
-  _rewardedSkippedSequence.reset();
+  for (const auto& show : _rewardedShows) StopSequence(show->skippedSequence);
+  _rewardedShows.clear();
+  _requestedRewarded.reset();
   // The mechanisms go first (they unsubscribe from the provider), out of the map before they
   // go: a pending display they answer false finds the manager already without them.
   auto mechanisms = std::move(providerMechanisms);
@@ -225,11 +236,7 @@ void AdsManager::Reset() {
   _wasDisplayingBanner = false;
   _lastLocationRewarded.clear();
   _adsConfigProvider.reset();
-  _rewardedCallback.reset();
-  _wasClosed = false;
-  _wasRewarded = false;
   _hasBeenInit = false;
-  _rewardedCloseEventTime = 0;
   try {
     Init();
   } catch (...) {
@@ -238,7 +245,6 @@ void AdsManager::Reset() {
 }
 
 void AdsManager::ResetForTests() {
-  _hasBeenInit = false;
   OnManagerInitialized.Clear();
   InterstitialLoaded.Clear();
   InterstitialStarted.Clear();
@@ -278,57 +284,109 @@ void AdsManager::ResetCounter() { lastTimeAdsSeen = GameTimer::GetTime(); }
 
 Promise<bool> AdsManager::DisplayRewarded(const std::string& location, RewardedCallback rewardedCallback,
                                           bool loadingScreen) {
-  // A display under way keeps its placement, callback and flags: its reward is its own.
-  if (_hasBeenInit && _rewarded && _rewarded->IsDisplaying()) return _rewarded->DisplayAd(location, loadingScreen);
-
-  _wasClosed = false;
-  _wasRewarded = false;
-  _rewardedCloseEventTime = -1;
-  if (_rewardedCallback) {
-    _rewardedCallback->erase(location);
-    _rewardedCallback->emplace(location, std::move(rewardedCallback));
-  }
   if (!_hasBeenInit || _rewarded == nullptr) return Promise<bool>::Resolved(false);
+  // A show whose close never came gives way; its continuations may already ask again.
+  _rewarded->ReleaseStaleDisplay();
+  // A display under way keeps its show: this request gets its promise and adds nothing.
+  if (_rewarded->IsDisplaying()) return _rewarded->DisplayAd(location, loadingScreen);
+
+  _requestedRewarded = std::make_unique<RewardedShow>();
+  _requestedRewarded->location = location;
+  _requestedRewarded->callback = std::move(rewardedCallback);
   _lastLocationRewarded = location;
   return _rewarded->DisplayAd(location, loadingScreen);
 }
 
+// Before the provider is asked: it may answer the show inside the call.
+void AdsManager::OnRewardedPresenting() {
+  std::unique_ptr<RewardedShow> show = std::move(_requestedRewarded);
+  if (!show) {  // a display the manager did not ask for
+    show = std::make_unique<RewardedShow>();
+    show->location = _lastLocationRewarded;
+  }
+  _rewardedShows.push_back(std::move(show));
+  PruneRewardedShows();
+}
+
+AdsManager::RewardedShow* AdsManager::RewardedOnScreen() const {
+  for (auto it = _rewardedShows.rbegin(); it != _rewardedShows.rend(); ++it)
+    if (!(*it)->wasClosed) return it->get();
+  return nullptr;
+}
+
+// The show on screen while it has no reward; else the latest show still without one (a late
+// reward); else the latest show (a repeated reward, which raises RewardedRewarded again).
+AdsManager::RewardedShow* AdsManager::RewardTarget() const {
+  if (RewardedShow* onScreen = RewardedOnScreen(); onScreen && !onScreen->wasRewarded) return onScreen;
+  for (auto it = _rewardedShows.rbegin(); it != _rewardedShows.rend(); ++it)
+    if (!(*it)->wasRewarded) return it->get();
+  return _rewardedShows.empty() ? nullptr : _rewardedShows.back().get();
+}
+
+// The show on screen; else the latest show (a repeated close).
+AdsManager::RewardedShow* AdsManager::CloseTarget() const {
+  if (RewardedShow* onScreen = RewardedOnScreen()) return onScreen;
+  return _rewardedShows.empty() ? nullptr : _rewardedShows.back().get();
+}
+
 void AdsManager::OnProviderRewardedRewarded() {
   LogMessage("RewardedRewarded", "success");
-  _wasRewarded = true;
-  const float delay = _rewardedCloseEventTime < 0 ? -1.0f : GameTimer::GetTime() - _rewardedCloseEventTime;
-  AdsEvents::SuccessDisplayAd(AD_TYPE::REWARDED, _lastLocationRewarded, {{"rewardedEventDelay", delay}});
-  if (_rewardedSkippedSequence && _rewardedSkippedSequence->IsRunning()) _rewardedSkippedSequence->StopNow();
-  if (_wasClosed) RewardedRewarded.Invoke(_lastLocationRewarded);
+  RewardedShow* show = RewardTarget();
+  if (show == nullptr) {  // before any show: reported, nobody to pay
+    AdsEvents::SuccessDisplayAd(AD_TYPE::REWARDED, _lastLocationRewarded, {{"rewardedEventDelay", -1.0f}});
+    return;
+  }
+  show->wasRewarded = true;
+  const float delay = show->closeEventTime < 0 ? -1.0f : GameTimer::GetTime() - show->closeEventTime;
+  AdsEvents::SuccessDisplayAd(AD_TYPE::REWARDED, show->location, {{"rewardedEventDelay", delay}});
+  StopSequence(show->skippedSequence);
+  if (show->wasClosed) PayRewarded(*show);
 }
 
+// Heard from the rewarded mechanism before it answers the display.
 void AdsManager::OnRewardedClosed(const std::string& error) {
   LogMessage("RewardedClosed", ResultMessage(error));
-  if (error.empty() && !_wasRewarded) {
-    const std::string location = _lastLocationRewarded;
-    _rewardedCloseEventTime = GameTimer::GetTime();
-    if (_rewardedSkippedSequence && _rewardedSkippedSequence->IsRunning()) _rewardedSkippedSequence->StopNow();
-    _rewardedSkippedSequence = Sequence::Create();
-    _rewardedSkippedSequence->AddDelay(REWARDED_SKIPPED_TIME).AddAction([alive = std::weak_ptr<bool>(_alive), location] {
-      if (alive.lock()) AdsEvents::SkippedAd(AD_TYPE::REWARDED, location);
-    });
-    _rewardedSkippedSequence->Run();
+  if (RewardedShow* show = CloseTarget()) {
+    if (error.empty() && !show->wasRewarded && !show->wasClosed) {
+      show->closeEventTime = GameTimer::GetTime();
+      show->skippedSequence = Sequence::Create();
+      show->skippedSequence->AddDelay(REWARDED_SKIPPED_TIME)
+          .AddAction([alive = std::weak_ptr<bool>(_alive), location = show->location] {
+            if (alive.lock()) AdsEvents::SkippedAd(AD_TYPE::REWARDED, location);
+          });
+      show->skippedSequence->Run();
+    }
+    show->wasClosed = true;
+    // Also after a close with an error: a reward granted before a failed close is paid.
+    if (show->wasRewarded) PayRewarded(*show);
   }
-  _wasClosed = true;
-  // Also after a close with an error: a reward granted before a failed close is paid.
-  if (_wasRewarded) RewardedRewarded.Invoke(_lastLocationRewarded);
   RewardedClosed.Invoke(error);
+  PruneRewardedShows();
 }
 
-void AdsManager::OnRewardedRewarded(const std::string& location) {
-  ResetCounter();
-  if (!_rewardedCallback) return;
-  auto found = _rewardedCallback->find(location);
-  if (found == _rewardedCallback->end()) return;
-  // Out of the table before it runs: at most once per registration.
-  RewardedCallback callback = std::move(found->second);
-  _rewardedCallback->erase(found);
+// Listeners may ask for the next ad, which may drop this show: nothing of it is read after
+// the event.
+void AdsManager::PayRewarded(RewardedShow& show) {
+  const std::string location = show.location;
+  RewardedCallback callback = std::move(show.callback);
+  show.callback = nullptr;
+  RewardedRewarded.Invoke(location);
   if (callback) callback();
+}
+
+void AdsManager::OnRewardedRewarded(const std::string& /*location*/) { ResetCounter(); }
+
+// A show with its reward and its close can get nothing more once a newer show exists (a repeat
+// goes to the newest); the newest stays whatever its state. Of the rest, the newest few stay for
+// a late reward or close.
+void AdsManager::PruneRewardedShows() {
+  if (_rewardedShows.size() > 1) {
+    const RewardedShow* newest = _rewardedShows.back().get();
+    std::erase_if(_rewardedShows, [newest](const std::unique_ptr<RewardedShow>& show) {
+      return show.get() != newest && show->wasRewarded && show->wasClosed;
+    });
+  }
+  while (_rewardedShows.size() > kKeptRewardedShows) _rewardedShows.pop_front();
 }
 
 // ---- Banner ------------------------------------------------------------------------------------

@@ -14,10 +14,16 @@
 // for have answered, so a listener of those events that displays an ad is served. A failed
 // provider start leaves it uninitialised: every display answers false.
 //
-// Rewards: the provider's reward and close come in either order; the placement's callback
-// runs when both have come, through the static RewardedRewarded. A DisplayRewarded while a
-// rewarded display is under way gives that display's promise and changes nothing else, so the
-// reward always goes to the placement that showed the ad.
+// Rewards are kept per show: each request that opens a display is a show with its placement and
+// callback, and the callback runs once, when that show has both its reward and its close (in
+// either order), through the static RewardedRewarded. The close is settled before the display's
+// promise answers, so a request made from its continuation opens a show of its own and takes
+// nothing from this one. The provider's callbacks name no show: a close is the show's on screen;
+// a reward is the on-screen show's while it has none yet, else the latest show still without
+// one (a late reward is paid to the show that earned it, not to the next). A DisplayRewarded
+// while a display is under way joins it (its promise; its callback is not kept); a show whose
+// close never comes gives way after the mechanism's SHOW_WATCH_TIME and is still paid should
+// its close come later.
 //
 // Pacing: a paced interstitial needs timeBetweenAds seconds of GameTimer time since the last
 // clean interstitial close, reward or ResetCounter (from 0 at construction).
@@ -29,10 +35,10 @@
 // starts again. Main thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,8 +112,8 @@ class AdsManager : public Platform::Reflectable, public Services::IServiceAsync 
   static Platform::Event<> BannerShown;
   static ErrorEvent BannerHidden;
 
-  // The provider reported a successful start (process-wide).
-  static bool HasBeenInit() { return _hasBeenInit; }
+  // The provider reported a successful start to this manager.
+  bool HasBeenInit() const { return _hasBeenInit; }
   const std::shared_ptr<IAdsProvider>& Provider() const { return _adsProvider; }
   // The mechanism of a type, or null before the provider was chosen.
   AdType::AdTypeMechanism* Mechanism(AD_TYPE type) const;
@@ -117,7 +123,7 @@ class AdsManager : public Platform::Reflectable, public Services::IServiceAsync 
   static std::vector<const Platform::TypeInfo*> GetTypesOfAdsProvider();
   // Tests: the implementations GetTypesOfAdsProvider gives instead of the registry's (nullptr: the registry).
   static void SetProviderTypesForTests(const std::vector<const Platform::TypeInfo*>* types);
-  // Tests: clears the process-wide flag and the static events.
+  // Tests: clears the static events and the provider types given for tests.
   static void ResetForTests();
 
  private:
@@ -141,10 +147,29 @@ class AdsManager : public Platform::Reflectable, public Services::IServiceAsync 
   void OnInterstitialStarted();
   void OnRewardedLoaded(const std::string& error);
   void OnRewardedStarted();
+  void OnRewardedPresenting();
   void OnRewardedClosed(const std::string& error);
   void OnProviderRewardedRewarded();
   void OnRewardedRewarded(const std::string& location);
   void OnNoAdsEnabled();
+
+  // One rewarded show: the request that opened it and what the provider has told of it.
+  struct RewardedShow {
+    std::string location;
+    RewardedCallback callback;  // taken when it runs: once per show
+    bool wasRewarded = false;
+    bool wasClosed = false;
+    float closeEventTime = -1;  // GameTimer seconds of a clean close without reward; -1: none
+    std::shared_ptr<Selvik::Shell::Sequence> skippedSequence;
+  };
+  // The newest show not closed yet (on screen), or null.
+  RewardedShow* RewardedOnScreen() const;
+  RewardedShow* RewardTarget() const;
+  RewardedShow* CloseTarget() const;
+  // Raises RewardedRewarded for the show, then runs its callback if it has not run.
+  void PayRewarded(RewardedShow& show);
+  // Drops shows nothing can reach any more (see the .cpp).
+  void PruneRewardedShows();
 
   std::shared_ptr<Ads::AdsConfigProvider> _adsConfigProvider;
   std::shared_ptr<IAdsProvider> _adsProvider;
@@ -153,12 +178,11 @@ class AdsManager : public Platform::Reflectable, public Services::IServiceAsync 
   bool _displayingBanner = false;
   bool _wasDisplayingBanner = false;
   std::string _lastLocationRewarded;
-  std::optional<std::map<std::string, RewardedCallback>> _rewardedCallback;
-  std::shared_ptr<Selvik::Shell::Sequence> _rewardedSkippedSequence;
-  float _rewardedCloseEventTime = -1;
-  static bool _hasBeenInit;
-  bool _wasClosed = false;
-  bool _wasRewarded = false;
+  // The show whose display the rewarded mechanism holds and has not put on screen yet.
+  std::unique_ptr<RewardedShow> _requestedRewarded;
+  // Shows put on screen, oldest first, while a reward or a close may still reach them.
+  std::deque<std::unique_ptr<RewardedShow>> _rewardedShows;
+  bool _hasBeenInit = false;
   float lastTimeAdsSeen = 0;
 
   // The mechanisms of providerMechanisms, for the readiness questions.

@@ -67,9 +67,9 @@ void BannerTypeMechanism::Hide() {
   });
 }
 
-void BannerTypeMechanism::ReportClose(const std::string& error) {
-  AdTypeMechanism::ReportClose(error);
-  if (error.empty()) AdsEvents::SuccessDisplayAd(_selfType, _oldLocation);
+void BannerTypeMechanism::ReportClose(const std::string& error, const std::string& location) {
+  AdTypeMechanism::ReportClose(error, location);
+  if (error.empty()) AdsEvents::SuccessDisplayAd(_selfType, location);
 }
 
 }  // namespace Selvik::Services::Monetization::AdType

@@ -27,7 +27,7 @@ class BannerTypeMechanism : public AdTypeMechanism {
   Platform::Promise<bool> DisplayAd(const std::string& location, bool loadingScreen) override;
 
  protected:
-  void ReportClose(const std::string& error) override;
+  void ReportClose(const std::string& error, const std::string& location) override;
 
  private:
   void Hide();

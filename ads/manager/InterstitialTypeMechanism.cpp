@@ -19,9 +19,9 @@ void InterstitialTypeMechanism::ChoosePointer() {
   SubscribeToProvider(provider->InterstitialLoaded(), provider->InterstitialClosed(), provider->InterstitialStarted());
 }
 
-void InterstitialTypeMechanism::ReportClose(const std::string& error) {
-  AdTypeMechanism::ReportClose(error);
-  if (error.empty()) ExternalServices::Ads::AdsEvents::SuccessDisplayAd(_selfType, _oldLocation);
+void InterstitialTypeMechanism::ReportClose(const std::string& error, const std::string& location) {
+  AdTypeMechanism::ReportClose(error, location);
+  if (error.empty()) ExternalServices::Ads::AdsEvents::SuccessDisplayAd(_selfType, location);
 }
 
 }  // namespace Selvik::Services::Monetization::AdType

@@ -17,7 +17,7 @@ class InterstitialTypeMechanism : public AdTypeMechanism {
   void ChoosePointer() override;
 
  protected:
-  void ReportClose(const std::string& error) override;
+  void ReportClose(const std::string& error, const std::string& location) override;
 };
 
 }  // namespace Selvik::Services::Monetization::AdType

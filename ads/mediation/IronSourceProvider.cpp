@@ -5,6 +5,7 @@
 #include "ads/mediation/IronSourceBehaviour.h"
 #include "core/logging/ShellLog.h"
 #include "platform/TypeRegistry.h"
+#include "services/abtesting/ABTesting.h"
 
 namespace Selvik::Services::Monetization::Ads::Provider {
 
@@ -44,6 +45,7 @@ void IronSourceProvider::Init(AdsManager* managerInstance) {
     Platform::KeepAcrossLoads(events);
     _eventsObject = events;
     SubscribeToSdk();
+    ForwardUserSegment();
     SdkMediation::init(_config->AndroidAppKey());
     SdkMediation::shouldTrackNetworkState(true);
     if (_config->LogIntegrationValidator()) {
@@ -119,6 +121,21 @@ void IronSourceProvider::SubscribeToSdk() {
     _bannerHidden.Invoke({});
   });
   bind(SdkMediationEvents::BannerAdLeftApplication, [] {});
+}
+
+// The A/B tests' segment: the one set before the start goes to the SDK before it starts (as the
+// consent does), every later one at once.
+void IronSourceProvider::ForwardUserSegment() {
+  using Selvik::ZTK::ABTesting::ABTesting;
+  const Platform::EventToken token =
+      ABTesting::OnUserSegment.Add([this](const std::string& segment) { SetSegment(segment); });
+  _sdkUnsubscribe.push_back([token] { ABTesting::OnUserSegment.Remove(token); });
+  if (const std::string& current = ABTesting::CurrentUserSegment(); !current.empty()) SetSegment(current);
+}
+
+void IronSourceProvider::SetSegment(const std::string& segment) {
+  Log("SetSegment", segment);
+  SdkMediation::setSegment(segment);
 }
 
 void IronSourceProvider::SetUserConsent(bool consent) {

@@ -15,6 +15,9 @@
 // IronSourceBehaviour, subscribes to the SDK's callbacks, starts the SDK, and raises
 // ProviderInitialized(true) at once, without waiting for the SDK.
 //
+// From its start the bridge also hands the A/B tests' user segment (ABTesting::OnUserSegment) to
+// the SDK: the segment current at the start before the SDK starts, each later one at once.
+//
 // The bridge lives as long as the ads manager keeps it; when it goes (a Reset of the manager
 // makes a new one) it removes its SDK subscriptions and destroys its object, so callbacks never
 // reach a bridge that is gone nor reach two bridges. Main thread only.
@@ -75,6 +78,8 @@ class IronSourceProvider : public IAdsProvider {
   // "[ISProvider] <method>", then " => <message>" when there is a message.
   void Log(const std::string& method, const std::string& message = {}) const;
   void SubscribeToSdk();
+  void ForwardUserSegment();
+  void SetSegment(const std::string& segment);
 
   Platform::Event<bool> _providerInitialized;
   ErrorEvent _interstitialLoaded;

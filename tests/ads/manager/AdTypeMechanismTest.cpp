@@ -248,6 +248,25 @@ TEST_F(MechanismTest, SecondDisplayWhilePendingGivesTheSameDisplay) {
   EXPECT_EQ(Last("success display interstitial").parameters.Get("location")->ToString(), "end game");
 }
 
+TEST_F(MechanismTest, DisplayWhoseCloseNeverComesHoldsLaterRequestsOnlyForAWhile) {
+  provider->onCall["LoadInterstitial"] = [this] { provider->interstitialLoaded.Invoke(""); };
+  InterstitialTypeMechanism interstitial(provider);
+  Promise<bool> first = interstitial.DisplayAd("end game", false);
+  ASSERT_EQ(provider->Count("DisplayInterstitial"), 1);
+  Step(AdTypeMechanism::SHOW_WATCH_TIME - 1);
+  EXPECT_TRUE(interstitial.DisplayAd("end game", false).IsPending());  // joins the show on screen
+  EXPECT_EQ(provider->Count("DisplayInterstitial"), 1);
+  Step(2);
+  Promise<bool> next = interstitial.DisplayAd("end game", false);
+  EXPECT_TRUE(first.IsResolved());
+  EXPECT_FALSE(first.Value());
+  EXPECT_EQ(provider->Count("DisplayInterstitial"), 2);
+  EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning,
+                               "AdsManager : the interstitial shown 61 s ago got no close; the new request goes ahead."));
+  provider->interstitialClosed.Invoke("");
+  EXPECT_TRUE(next.IsResolved() && next.Value());
+}
+
 TEST_F(MechanismTest, AdThatComesWithinTheGraceIsShownAtOnce) {
   UseLoadingScreen();
   InterstitialTypeMechanism interstitial(provider);

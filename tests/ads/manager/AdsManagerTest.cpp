@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <sstream>
 #include <stdexcept>
 
 #include "ads/manager/AdsConfigProvider.h"
@@ -69,7 +71,7 @@ TEST_F(AdsManagerTest, StartsTheProviderAfterPassingTheConsent) {
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(Strings(calls.begin(), calls.begin() + 3),
             (Strings{"setConsent(False)", "init(test-app-key)", "shouldTrackNetworkState(True)"}));
-  EXPECT_TRUE(AdsManager::HasBeenInit());
+  EXPECT_TRUE(Ads().HasBeenInit());
   EXPECT_TRUE(ServicesManager::Instance()->IsInitialized());
   const Strings events = Events("Other");
   ASSERT_GE(events.size(), 2u);
@@ -135,7 +137,7 @@ TEST_F(AdsManagerTest, ListenerThatThrowsTurnsTheInitialisationIntoAFailure) {
   EXPECT_EQ(ads.Init(), ServiceStatus::IN_PROGRESS);
   EXPECT_EQ(statuses, (std::vector<ServiceStatus>{ServiceStatus::SUCCESS, ServiceStatus::FAILURE}));
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "[AdsManager] Initialisation could not complete: boom"));
-  EXPECT_TRUE(AdsManager::HasBeenInit());  // usable all the same
+  EXPECT_TRUE(ads.HasBeenInit());  // usable all the same
 }
 
 TEST_F(AdsManagerTest, ConfigurationProblemsLeaveTheManagerUninitialised) {
@@ -171,7 +173,7 @@ TEST_F(AdsManagerTest, ConfigurationProblemsLeaveTheManagerUninitialised) {
     AdsManager& ads = StartAds();
     EXPECT_TRUE(capture.Contains(c.level, c.line));
     EXPECT_EQ(SdkMediation::CallCount("init") > 0, c.sdkStarted);
-    EXPECT_FALSE(AdsManager::HasBeenInit());
+    EXPECT_FALSE(ads.HasBeenInit());
     EXPECT_FALSE(ads.DisplayInterstitial("end game", false, false).Value());
     EXPECT_FALSE(ads.DisplayRewarded("revive", [] {}, false).Value());
     EXPECT_FALSE(ads.DisplayBanner().Value());
@@ -207,7 +209,7 @@ TEST_F(AdsManagerTest, MissingMediationSettingsWarnAndTheProviderFailsToStart) {
   StartAds();
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Didn't find any mediation provider"));
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Couldn't retrieve configuration for IRONSOURCE"));
-  EXPECT_FALSE(AdsManager::HasBeenInit());
+  EXPECT_FALSE(Ads().HasBeenInit());
 }
 
 // ---- Consent -----------------------------------------------------------------------------------
@@ -443,6 +445,130 @@ TEST_F(AdsManagerTest, SecondRequestWhileADisplayIsUnderWayLeavesTheRewardToTheP
   EXPECT_EQ(skin, 0);
 }
 
+// Two shows and the callbacks of each, played by hand on the SDK: "ask:<placement>" requests a
+// rewarded ad (no loading screen), "reward", "close" and "fail" are the SDK's callbacks, "frame"
+// lets the SDK's next video come. A callback of the SDK carries no show: the reward goes to the
+// show on screen while it has none yet, else to the latest show still without one.
+struct TwoShows {
+  const char* name;
+  const char* steps;
+  std::vector<int> paid;  // callback runs per request, in request order
+  Strings raised;         // static RewardedRewarded, in order
+  Strings reported;       // "success display rewarded" placements, in order
+};
+
+TEST_F(AdsManagerTest, RewardGoesToTheShowThatEarnedItExactlyOnce) {
+  const std::vector<TwoShows> cases = {
+      {"reward, close", "ask:revive reward close", {1}, {"revive"}, {"revive"}},
+      {"close, reward", "ask:revive close reward", {1}, {"revive"}, {"revive"}},
+      {"close, no reward", "ask:revive close", {0}, {}, {}},
+      {"reward, no close", "ask:revive reward", {0}, {}, {"revive"}},
+      {"reward, failed close", "ask:revive reward fail", {1}, {"revive"}, {"revive"}},
+      {"a second reward after the callback ran", "ask:revive reward close reward", {1}, {"revive", "revive"},
+       {"revive", "revive"}},
+      {"late reward after the next request", "ask:revive close ask:shop reward", {1, 0}, {"revive"}, {"revive"}},
+      {"late reward after the next show", "ask:revive close frame ask:shop reward close reward", {1, 1},
+       {"shop", "revive"}, {"shop", "revive"}},
+      {"late reward while the next show is on screen", "ask:revive close frame ask:shop reward reward close", {1, 1},
+       {"revive", "shop"}, {"shop", "revive"}},
+      {"same placement, late reward of the first", "ask:revive close frame ask:revive reward close reward", {1, 1},
+       {"revive", "revive"}, {"revive", "revive"}},
+      {"same placement, the first never rewarded", "ask:revive close frame ask:revive reward close", {0, 1},
+       {"revive"}, {"revive"}},
+  };
+  for (const TwoShows& c : cases) {
+    SCOPED_TRACE(c.name);
+    Platform::Engine::ResetForTests();
+    SetUp();
+    capture.Clear();
+    SdkMediation::SetDefaultRewardedShow({});  // the screen stays open until a close comes
+    AdsManager& ads = StartReady();
+    Strings raised;
+    AdsManager::RewardedRewarded.Add([&](const std::string& location) { raised.push_back(location); });
+    std::vector<int> paid;
+    std::istringstream steps(c.steps);
+    for (std::string step; steps >> step;) {
+      if (step.rfind("ask:", 0) == 0) {
+        const std::size_t request = paid.size();
+        paid.push_back(0);
+        ads.DisplayRewarded(step.substr(4), [&paid, request] { ++paid[request]; }, false);
+      } else if (step == "reward") {
+        SdkMediation::Emit({Platform::SdkCallback::RewardedVideoAdRewarded, {}, false, "DefaultRewardedVideo"});
+      } else if (step == "close") {
+        SdkMediation::Emit({Platform::SdkCallback::RewardedVideoAdClosed, {}, false, {}});
+      } else if (step == "fail") {
+        SdkMediation::Emit({Platform::SdkCallback::RewardedVideoAdShowFailed, {520, "crash"}, false, {}});
+      } else if (step == "frame") {
+        Step();
+      } else {
+        FAIL() << "unknown step " << step;
+      }
+    }
+    Strings reported;
+    for (const auto& event : Provider("Amplitude").events)
+      if (event.key == "success display rewarded") reported.push_back(event.parameters.Get("location")->ToString());
+    EXPECT_EQ(paid, c.paid);
+    EXPECT_EQ(raised, c.raised);
+    EXPECT_EQ(reported, c.reported);
+  }
+}
+
+TEST_F(AdsManagerTest, RequestMadeWhileTheRewardIsSettledIsAShowOfItsOwn) {
+  for (const bool fromCallback : {false, true}) {
+    SCOPED_TRACE(fromCallback ? "asked again from the reward callback" : "asked again from the display's continuation");
+    Platform::Engine::ResetForTests();
+    SetUp();
+    AdsConfigProvider::Instance()->SetLoadingScreenTemplate(Platform::SceneObject::CreateTemplate("LoadingScreen"));
+    AdsManager& ads = StartReady();
+    int first = 0;
+    int second = 0;
+    Promise<bool> again = Promise<bool>::Resolved(false);
+    auto askAgain = [&] { again = ads.DisplayRewarded("revive", [&] { ++second; }, true); };
+    SdkMediation::ScriptRewardedShow({SdkShowStep::Started(), SdkShowStep::Rewarded(0.5), SdkShowStep::Closed(1)});
+    Promise<bool> shown = ads.DisplayRewarded("revive", [&] {
+      ++first;
+      if (fromCallback) askAgain();
+    }, true);
+    shown.Then([&](bool) {
+      if (!fromCallback) askAgain();
+    });
+    Step(1);
+    EXPECT_TRUE(shown.IsResolved() && shown.Value());
+    EXPECT_EQ(first, 1);
+    Step();  // the SDK's next video, shown behind the loading screen
+    EXPECT_TRUE(again.IsResolved() && again.Value());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(SdkMediation::CallCount("showRewardedVideo"), 2);
+  }
+}
+
+TEST_F(AdsManagerTest, ShowWhoseCloseNeverComesGivesWayToTheNextRequest) {
+  AdsManager& ads = StartReady();
+  SdkMediation::ScriptRewardedShow({SdkShowStep::Started(), SdkShowStep::Rewarded(1)});  // no close
+  int revive = 0;
+  int skin = 0;
+  Promise<bool> shown = ads.DisplayRewarded("revive", [&] { ++revive; }, false);
+  StepFrames(2, 1);
+  // Soon after the show began a request joins it.
+  Promise<bool> joined = ads.DisplayRewarded("shop skin", [&] { ++skin; }, false);
+  EXPECT_TRUE(joined.IsPending());
+  StepFrames(60, 1);
+  // Long after, the show no longer holds the rewarded type: the request is one of its own.
+  Promise<bool> next = ads.DisplayRewarded("shop skin", [&] { ++skin; }, false);
+  EXPECT_TRUE(shown.IsResolved() && !shown.Value());
+  EXPECT_TRUE(next.IsResolved() && !next.Value());  // no video: the SDK gives the next after a close
+  EXPECT_EQ(revive, 0);
+  // The close comes after all: the show that earned the reward is paid, once.
+  SdkMediation::Emit({Platform::SdkCallback::RewardedVideoAdClosed, {}, false, {}});
+  EXPECT_EQ(revive, 1);
+  EXPECT_EQ(skin, 0);
+  Step();
+  EXPECT_TRUE(ads.DisplayRewarded("shop skin", [&] { ++skin; }, false).Value());
+  EXPECT_EQ(revive, 1);
+  EXPECT_EQ(skin, 1);
+}
+
 TEST_F(AdsManagerTest, RewardedRequestBeforeInitialisationAnswersFalseAndStoresNothing) {
   WriteAdsSettings(R"({"adMobAndroidId": "id"})", R"({"androidAppKey": ""})");
   AdsManager& ads = StartAds();
@@ -556,6 +682,36 @@ TEST_F(AdsManagerTest, BannerBackgroundWithoutImageOrOnItsOwnImageIsReported) {
   auto* empty = Platform::SceneObject::Create("Empty")->AddComponent<BannerBackgroundBehaviour>();
   empty->SetActive(true);
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "BannerBackgroundBehaviour : You forgot to link the Background image"));
+}
+
+// ---- Lifetime ----------------------------------------------------------------------------------
+
+TEST_F(AdsManagerTest, SecondManagerAfterTheFirstIsGoneFinishesItsStart) {
+  {
+    AdsManager first;
+    first.Init();
+    ASSERT_TRUE(first.HasBeenInit());
+  }
+  AdsManager second;
+  std::vector<ServiceStatus> statuses;
+  second.OnInitialized.Add([&](Selvik::Services::IServiceAsync*, ServiceStatus status) { statuses.push_back(status); });
+  second.Init();
+  EXPECT_EQ(statuses, std::vector<ServiceStatus>{ServiceStatus::SUCCESS});
+  EXPECT_TRUE(second.HasBeenInit());
+  EXPECT_TRUE(second.DisplayInterstitial("end game", false, false).Value());
+}
+
+TEST_F(AdsManagerTest, ManagerGoneDuringABannerLoadAnswersItsBannerFalse) {
+  SdkMediation::ScriptBannerLoad(SdkAnswer::After(2));
+  auto ads = std::make_unique<AdsManager>();
+  ads->Init();
+  Promise<bool> shown = ads->DisplayBanner();
+  ASSERT_TRUE(shown.IsPending());
+  ads.reset();
+  EXPECT_TRUE(shown.IsResolved());
+  EXPECT_FALSE(shown.Value());
+  Step(3);  // the SDK's answer reaches nothing
+  EXPECT_EQ(SdkMediation::CallCount("displayBanner"), 0);
 }
 
 // ---- Reset -------------------------------------------------------------------------------------

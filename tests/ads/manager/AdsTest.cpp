@@ -7,6 +7,7 @@
 #include "ads/manager/AdsConsent.h"
 #include "ads/manager/AdsEvents.h"
 #include "ads/noads/NoAdsManager.h"
+#include "backoffice/requests/UserDataInfos.h"
 #include "core/persistence/DataCache.h"
 #include "core/services/ServicesManager.h"
 #include "core/services/ServicesManagerEvents.h"
@@ -18,6 +19,7 @@
 #include "platform/Preferences.h"
 #include "platform/SdkMediation.h"
 #include "platform/TypeRegistry.h"
+#include "services/abtesting/ABTesting.h"
 #include "services/analytics/AnalyticsProviderConfig.h"
 
 namespace AdsTesting {
@@ -116,6 +118,8 @@ void ForgetEverything() {
   ServicesManagerEvents::ClearForTests();
   Selvik::Services::ExternalServices::Analytics::AnalyticsProviderConfig::SetInstance(nullptr);
   Platform::SdkMediation::ResetForTests();
+  Selvik::ZTK::ABTesting::ABTesting::ResetForTests();
+  Selvik::Shell::UserDataInfos::ResetForTests();
   Selvik::NoAds::NoAdsManager::ResetForTests();
   Selvik::Services::ExternalServices::Ads::AdsEvents::ResetForTests();
   AdsManager::ResetForTests();

@@ -6,6 +6,7 @@
 #include "ads/mediation/ISBridgeDefinition.h"
 #include "ads/mediation/IronSourceBehaviour.h"
 #include "platform/SdkMediation.h"
+#include "services/abtesting/ABTesting.h"
 #include "tests/ads/manager/AdsTest.h"
 
 namespace {
@@ -182,6 +183,33 @@ TEST_F(BridgeTest, GoneBridgeHearsNoMoreCallbacksAndTakesItsObjectAlong) {
   Platform::Handle<Platform::SceneObject> held(object);
   Step();
   EXPECT_FALSE(held);
+}
+
+TEST_F(BridgeTest, AbTestSegmentReachesTheSdkBeforeItsStartAndOnEveryRead) {
+  using Selvik::ZTK::ABTesting::ABTesting;
+  ABTesting* ab = ABTesting::Instance();
+  ab->ABTestingConfigs.push_back({"Leaderboard", {{"ui only", 1}}});
+  ASSERT_EQ(ab->GetGroup("Leaderboard"), "ui only");  // drawn before the ads start
+  Start();
+  Strings calls;
+  for (const auto& call : SdkMediation::Calls()) calls.push_back(call.operation + "(" + call.arguments + ")");
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(Strings(calls.begin(), calls.begin() + 3),
+            (Strings{"setConsent(False)", "setSegment(abLeaderboarduionly)", "init(test-app-key)"}));
+  ab->ABTestingConfigs.push_back({"Shop", {{"big-price", 1}}});
+  ab->GetGroup("Shop");
+  ab->GetGroup("Leaderboard");  // a stored group is passed again
+  Strings segments;
+  for (const auto& call : SdkMediation::CallsOf("setSegment")) segments.push_back(call.arguments);
+  EXPECT_EQ(segments, (Strings{"abLeaderboarduionly", "abShopbigprice", "abLeaderboarduionly"}));
+  EXPECT_EQ(SdkMediation::Segment(), "abLeaderboarduionly");
+  EXPECT_TRUE(capture.Contains(LogLevel::Info, "[ads]: [ISProvider] SetSegment => abShopbigprice"));
+  // A bridge that is gone passes nothing more.
+  bridge.reset();
+  Ads().Reset();
+  SdkMediation::ClearRecords();
+  ab->GetGroup("Shop");
+  EXPECT_EQ(SdkMediation::CallCount("setSegment"), 1);  // the new bridge only
 }
 
 TEST_F(BridgeTest, PauseAndResumeReachTheSdk) {
