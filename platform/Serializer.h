@@ -19,8 +19,8 @@
 // field, the value itself, an element or key of a container, an optional, an enum), must be a
 // number the type holds: 3000000000 and 1.5 do not fit an int, 1e300 does not fit a float, true
 // is not a number. A record's fields missing from the text, or null there, keep the defaults of
-// the default-constructed record. Records of the JSON package (shared_ptr to a JSONBasedClass) are
-// read and written through their own Init and ToJSON (core/json/JSONBasedClass.h).
+// the default-constructed record. (The framework's JSON records, held by shared_ptr, bring their
+// own to_json/from_json through ToJSON and Init.)
 //
 // Hooks: a record with `void OnAfterDeserialize()` has it called once its fields are read; one
 // with `void OnBeforeSerialize()` has it called on a copy before the copy is written (the value
