@@ -10,6 +10,7 @@
 #include <ostream>
 
 #include "platform/Log.h"
+#include "platform/NumberFit.h"
 #include "platform/NumberText.h"
 #include "platform/json/JsonValue.h"
 
@@ -588,7 +589,12 @@ double JsonNode::AsDouble() const {
   return NumberOf(_value.get(), number) ? ToDouble(number) : 0.0;
 }
 
-float JsonNode::AsFloat() const { return static_cast<float>(AsDouble()); }
+float JsonNode::AsFloat() const {
+  const double value = AsDouble();
+  if (!NumberFit::FitsFloat(value))
+    return value > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
+  return static_cast<float>(value);
+}
 
 bool JsonNode::AsBool() const {
   if (!_value) return false;

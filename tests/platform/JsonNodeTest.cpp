@@ -272,6 +272,10 @@ TEST(JsonNode, ValuesOfOtherKindsConvertByDocumentedRules) {
     EXPECT_EQ(c.node.AsBool(), c.asBool);
     EXPECT_EQ(c.node.Value(), c.value);
   }
+  // A float saturates as the integers do, rather than becoming infinite.
+  EXPECT_EQ(JsonNode(1e300).AsFloat(), std::numeric_limits<float>::max());
+  EXPECT_EQ(JsonNode("-1e39").AsFloat(), std::numeric_limits<float>::lowest());
+  EXPECT_EQ(JsonNode(std::numeric_limits<double>::infinity()).AsFloat(), std::numeric_limits<float>::infinity());
 }
 
 TEST(JsonNode, SettersChangeScalarsInPlaceAndCreateMissingNodes) {
