@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/engine/EngineCore.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/scene3d/Light.h"
 
 namespace Platform {
 
@@ -349,6 +350,7 @@ void Engine::ResetForTests() {
   core.DestroyEverything();
   Physics::ResetForTests();
   Input::ResetForTests();
+  RenderSettings::ResetForTests();
   WebRequests::ResetForTests();
   Android::ResetForTests();
   SceneManager::ResetForTests();
