@@ -51,7 +51,9 @@ enum class ForceMode {
 struct PhysicsMaterial {
   float friction = 0.6f;         // 0: ice; typical 0.4-1
   float bounciness = 0.0f;       // restitution in [0, 1]
-  float rollingFriction = 0.0f;  // resists rolling; a ball on grass ~0.02-0.1
+  // Resists rolling, without unit: a ball rolling on flat ground slows by about
+  // rollingFriction · g (a green ~0.05, rough grass ~0.15).
+  float rollingFriction = 0.0f;
 };
 
 // One point of a contact, in world space. Transient: copy what you keep.

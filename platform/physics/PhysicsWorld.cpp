@@ -82,6 +82,7 @@ struct ColliderImpl {
   Vector3 syncedPosition;
   Quaternion syncedRotation;
   Vector3 builtScale{0, 0, 0};
+  float rollRadius = 0;  // a sphere's scaled radius (rolling friction's lever), else 0
 };
 
 struct BodyImpl {
@@ -113,7 +114,11 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
   const PhysicsMaterial& mb = b->collider->Material();
   point.m_combinedFriction = (ma.friction + mb.friction) * 0.5f;
   point.m_combinedRestitution = std::max(ma.bounciness, mb.bounciness);
-  point.m_combinedRollingFriction = std::max(ma.rollingFriction, mb.rollingFriction);
+  // Rolling friction is given without unit (a ball decelerates by about rollingFriction · g);
+  // Bullet takes it as a lever arm in metres, so it is scaled by the rolling ball's radius.
+  float radius = std::max(a->rollRadius, b->rollRadius);
+  point.m_combinedRollingFriction =
+      std::max(ma.rollingFriction, mb.rollingFriction) * (radius > 0 ? radius : 1.0f);
   point.m_combinedSpinningFriction = point.m_combinedRollingFriction;
   return true;
 }
@@ -255,8 +260,11 @@ namespace {
 // The shape of one collider at its object's scale (mesh shapes keep their arrays in `c`).
 std::unique_ptr<btCollisionShape> BuildShape(ColliderImpl* c, Vector3 scale, bool forDynamic) {
   Collider* collider = c->collider;
-  if (auto* sphere = dynamic_cast<SphereCollider*>(collider))
-    return std::make_unique<btSphereShape>(sphere->Radius() * MaxAbs(scale));
+  c->rollRadius = 0;
+  if (auto* sphere = dynamic_cast<SphereCollider*>(collider)) {
+    c->rollRadius = sphere->Radius() * MaxAbs(scale);
+    return std::make_unique<btSphereShape>(c->rollRadius);
+  }
   if (auto* box = dynamic_cast<BoxCollider*>(collider)) {
     Vector3 half = Vector3::Scale(box->Size(), scale) * 0.5f;
     return std::make_unique<btBoxShape>(
