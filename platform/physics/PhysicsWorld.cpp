@@ -127,6 +127,14 @@ constexpr int kMaterialCallbackFlag = btCollisionObject::CF_CUSTOM_MATERIAL_CALL
 
 }  // namespace
 
+// One contact point of a pair, as seen from a (points on b, normals towards a).
+struct PhysicsWorld::PointRecord {
+  std::uint64_t key;
+  ColliderImpl* a;
+  ColliderImpl* b;
+  ContactPoint onA;
+};
+
 struct PhysicsWorld::Bullet {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
@@ -333,6 +341,11 @@ Rigidbody* WantedBody(const Collider* collider) {
 
 void PhysicsWorld::Refresh() {
   auto& world = _bullet->world;
+  if (_seenHierarchy != Detail::g_hierarchyEpoch) {
+    // An object changed parent: a collider may have joined or left a body.
+    _seenHierarchy = Detail::g_hierarchyEpoch;
+    _structureDirty = true;
+  }
   if (_structureDirty) {
     _structureDirty = false;
     // 1. Each collider joins the body above it, or stands alone.
@@ -491,12 +504,6 @@ ColliderImpl* PartOf(const btCollisionObject* object, int childIndex) {
 
 namespace {
 
-struct PairContacts {
-  std::uint64_t key;
-  ColliderImpl* a;
-  ColliderImpl* b;
-  std::vector<ContactPoint> onA;  // as seen from a: points on b, normals towards a
-};
 
 std::uint64_t PairKey(std::uint64_t a, std::uint64_t b) { return (a << 32) | b; }
 
@@ -534,7 +541,10 @@ void PhysicsWorld::Step(double seconds) {
   auto& world = _bullet->world;
 
   // Poses in: standalone colliders follow their transforms; bodies moved by code teleport.
+  // Nothing moved since the last step (no transform written but ours): nothing to look at.
+  const bool moved = _syncedTransforms != Detail::g_transformEpoch;
   for (ColliderImpl* c : _colliders) {
+    if (!moved) break;
     if (!c->object) continue;
     Vector3 p;
     Quaternion q;
@@ -558,6 +568,7 @@ void PhysicsWorld::Step(double seconds) {
     }
   }
   for (BodyImpl* b : _bodies) {
+    if (!moved) break;
     if (!b->inWorld) continue;
     const Transform& t = b->body->Owner()->Transform();
     Vector3 p = t.Position();
@@ -585,10 +596,11 @@ void PhysicsWorld::Step(double seconds) {
     b->writtenPosition = t.Position();
     b->writtenRotation = t.Rotation();
   }
+  _syncedTransforms = Detail::g_transformEpoch;
 
   // Contacts: every manifold with points within the touch distance is a touching pair; pairs
   // new since the last step are the enters. Keys order pairs by collider creation, so events come in a fixed order.
-  std::vector<PairContacts> pairs;
+  _points.clear();
   const int manifolds = _bullet->dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = _bullet->dispatcher.getManifoldByIndexInternal(i);
@@ -607,20 +619,13 @@ void PhysicsWorld::Step(double seconds) {
         std::swap(a, b);
         onA = {FromBt(pt.getPositionWorldOnA()), -FromBt(pt.m_normalWorldOnB), onA.separation};
       }
-      std::uint64_t key = PairKey(a->id, b->id);
-      auto found = std::find_if(pairs.begin(), pairs.end(),
-                                [&](const PairContacts& p) { return p.key == key; });
-      if (found == pairs.end()) {
-        pairs.push_back({key, a, b, {}});
-        found = pairs.end() - 1;
-      }
-      found->onA.push_back(onA);
+      _points.push_back({PairKey(a->id, b->id), a, b, onA});
     }
   }
-  std::sort(pairs.begin(), pairs.end(),
-            [](const PairContacts& x, const PairContacts& y) { return x.key < y.key; });
-  std::vector<std::uint64_t> touching;
-  touching.reserve(pairs.size());
+  // Pairs in key order (collider creation order), points of a pair in manifold order.
+  std::stable_sort(_points.begin(), _points.end(),
+                   [](const PointRecord& x, const PointRecord& y) { return x.key < y.key; });
+  _touchingNext.clear();
   struct Enter {
     Side a, b;
     bool trigger;
@@ -628,18 +633,24 @@ void PhysicsWorld::Step(double seconds) {
     Vector3 velocityA, velocityB;
   };
   std::vector<Enter> enters;
-  for (PairContacts& p : pairs) {
-    touching.push_back(p.key);
-    if (std::binary_search(_touching.begin(), _touching.end(), p.key)) continue;
+  for (std::size_t i = 0; i < _points.size();) {
+    std::size_t end = i;
+    while (end < _points.size() && _points[end].key == _points[i].key) ++end;
+    const PointRecord& p = _points[i];
+    _touchingNext.push_back(p.key);
+    bool isNew = !std::binary_search(_touching.begin(), _touching.end(), p.key);
     bool triggerA = p.a->collider->IsTrigger(), triggerB = p.b->collider->IsTrigger();
-    if (triggerA && triggerB) continue;
-    auto velocity = [](ColliderImpl* c) {
-      return c->body && c->body->rigid ? FromBt(c->body->rigid->getLinearVelocity()) : Vector3{};
-    };
-    enters.push_back({SideOf(p.a), SideOf(p.b), triggerA || triggerB, std::move(p.onA),
-                      velocity(p.a), velocity(p.b)});
+    if (isNew && !(triggerA && triggerB)) {
+      auto velocity = [](ColliderImpl* c) {
+        return c->body && c->body->rigid ? FromBt(c->body->rigid->getLinearVelocity()) : Vector3{};
+      };
+      Enter e{SideOf(p.a), SideOf(p.b), triggerA || triggerB, {}, velocity(p.a), velocity(p.b)};
+      for (std::size_t k = i; k < end; ++k) e.onA.push_back(_points[k].onA);
+      enters.push_back(std::move(e));
+    }
+    i = end;
   }
-  _touching = std::move(touching);
+  std::swap(_touching, _touchingNext);
 
   // Callbacks last: they may switch colliders off, destroy objects or add forces. A collider
   // switched off by an earlier callback of this step reports nothing more.

@@ -61,6 +61,11 @@ class PhysicsWorld {
   std::vector<ColliderImpl*> _colliders;  // enabled colliders, in order of enabling
   std::vector<BodyImpl*> _bodies;         // enabled bodies, in order of enabling
   std::vector<std::uint64_t> _touching;   // pairs touching after the last step (sorted keys)
+  std::vector<std::uint64_t> _touchingNext;
+  struct PointRecord;
+  std::vector<PointRecord> _points;  // this step's contact points (scratch, kept for capacity)
+  std::uint64_t _syncedTransforms = ~0ull;  // Detail::g_transformEpoch after the last sync
+  std::uint64_t _seenHierarchy = 0;         // Detail::g_hierarchyEpoch at the last refresh
   std::uint64_t _nextId = 1;
   std::int64_t _steps = 0;
   double _dampingStep = 0;  // the step the bodies' damping was computed for

@@ -351,3 +351,36 @@ TEST_F(PhysicsTest, BadSettingsAreRefusedWithAnErrorAndKeepTheirValue) {
   EXPECT_EQ(capture.Count(LogLevel::Error, "[Physics] Radius"), 3);
   EXPECT_EQ(capture.Count(LogLevel::Error, "[Physics]"), 8);
 }
+
+TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndCarriesABallWithoutBeingPushed) {
+  SceneObject* lift = SceneObject::Create("Lift");
+  lift->SetTag("Ground");
+  lift->AddComponent<BoxCollider>(Vector3{2, 0.2f, 2});
+  lift->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  SceneObject* ball = Ball({0, 0.3f, 0});
+  StepFrames(30);
+  ASSERT_NEAR(Pos(ball).y, 0.1f + kRadius, 0.01f);
+
+  for (int i = 0; i < 50; ++i) {
+    lift->Transform().Translate({0, 0.02f, 0});
+    StepFrames(1, 0.02);
+  }
+  StepFrames(10, 0.02);
+  EXPECT_NEAR(lift->Transform().Position().y, 1.0f, 1e-5f) << "not pushed by the ball";
+  EXPECT_NEAR(Pos(ball).y, 1.1f + kRadius, 0.02f) << "carried up";
+}
+
+TEST_F(PhysicsTest, AColliderMovedUnderABodyBecomesPartOfIt) {
+  SceneObject* ball = Ball({0, 5, 0});
+  SceneObject* shell = SceneObject::Create("Shell");
+  auto* extra = shell->AddComponent<SphereCollider>(0.3f);
+  StepFrames(1);
+  EXPECT_EQ(extra->AttachedRigidbody(), nullptr) << "static while alone";
+
+  shell->SetParent(ball, false);
+  StepFrames(1);
+  EXPECT_EQ(extra->AttachedRigidbody(), Body(ball));
+  shell->SetParent(nullptr);
+  StepFrames(1);
+  EXPECT_EQ(extra->AttachedRigidbody(), nullptr);
+}
