@@ -188,6 +188,8 @@ class Animator : public Component {
   const std::shared_ptr<const AnimatorController>& Controller() const { return _controller; }
   const std::shared_ptr<const AnimatorOverrideController>& OverrideController() const { return _override; }
   bool HasController() const { return _controller != nullptr; }
+  // The clips this animator plays, overrides applied, each once.
+  std::vector<ClipPtr> AnimationClips() const;
 
   // Parameters. Unknown names (or the wrong kind) log a warning once per name and read as 0.
   void SetFloat(std::string_view name, float value) { SetFloat(StringToHash(name), value); }

@@ -433,6 +433,13 @@ void Animator::CrossFade(std::string_view stateName, float seconds, int layer) {
                              layer >= 0 ? fmt::format(" in layer {}", layer) : std::string()));
 }
 
+std::vector<ClipPtr> Animator::AnimationClips() const {
+  std::vector<ClipPtr> clips;
+  if (_runtime)
+    for (const Runtime::Clip& c : _runtime->clips) clips.push_back(c.clip);
+  return clips;
+}
+
 int Animator::LayerCount() const { return _runtime ? static_cast<int>(_runtime->layers.size()) : 0; }
 
 std::string Animator::GetLayerName(int layer) const {

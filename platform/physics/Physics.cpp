@@ -43,7 +43,7 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
   if (_impl)
-    if (auto* world = PhysicsWorld::Existing()) world->RemoveCollider(this);
+    if (auto* world = PhysicsWorld::Existing()) world->RemoveCollider(this, false);
 }
 
 void Collider::OnEnable() { PhysicsWorld::Get().AddCollider(this); }

@@ -203,7 +203,7 @@ void DetachFromBody(ColliderImpl* c) {
 }
 }  // namespace
 
-void PhysicsWorld::RemoveCollider(Collider* collider) {
+void PhysicsWorld::RemoveCollider(Collider* collider, bool immediate) {
   ColliderImpl* impl = collider->_impl;
   if (!impl) return;
   RemoveStandalone(_bullet->world, impl);
@@ -216,7 +216,7 @@ void PhysicsWorld::RemoveCollider(Collider* collider) {
   // touch anything in the rest of the step.
   if (body) {
     _structureDirty = true;
-    Refresh();
+    if (immediate) Refresh();
   }
 }
 

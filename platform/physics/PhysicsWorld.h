@@ -23,7 +23,9 @@ class PhysicsWorld {
   ~PhysicsWorld();
 
   void AddCollider(Collider* collider);
-  void RemoveCollider(Collider* collider);
+  // immediate: the body losing the collider is rebuilt at once (a collider switched off in a
+  // callback); a destructor passes false, as the objects around may be half deleted.
+  void RemoveCollider(Collider* collider, bool immediate = true);
   void ColliderChanged(Collider* collider);
   void AddBody(Rigidbody* body);
   void RemoveBody(Rigidbody* body);

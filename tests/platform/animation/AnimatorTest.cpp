@@ -154,6 +154,12 @@ TEST_F(AnimatorTest, AnOverrideControllerPlaysItsClipsInPlaceOfTheBase) {
   EXPECT_NEAR(animator->Channel("Angle"), -170, 1e-4f);
   EXPECT_EQ(animator->GetCurrentAnimatorClipInfo(0).at(0).clip->name, "MyBack");
   EXPECT_EQ(animator->Controller(), base);
+  bool listsOverride = false;
+  for (const ClipPtr& clip : animator->AnimationClips()) {
+    EXPECT_NE(clip->name, "Back");
+    listsOverride |= clip == custom;
+  }
+  EXPECT_TRUE(listsOverride);
 }
 
 TEST_F(AnimatorTest, UnknownNamesWarnOnceAndChangeNothing) {
