@@ -146,6 +146,21 @@ TEST_F(GDPRManagerTest, EachAnswerIsReportedToEveryGamePlayProviderButAmplitudeA
   }
 }
 
+TEST_F(GDPRManagerTest, AnAnalyticsProviderWithABrokenReadinessCheckDoesNotStopTheButtons) {
+  InRegion(true);
+  UseShippedPopUp();
+  ServicesManager* registry = StartServices();
+  BehaviourOf("Alpha").throwOnIsReady = true;
+
+  bool clicked = false;
+  EXPECT_NO_THROW(clicked = ClickOn("Pages/FirstOpen/Accept"));
+
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(registry->IsInitialized());
+  EXPECT_EQ(StoredAnswers(), R"({"COPPA":1,"ALREADY_READ":1,"ADS":1,"ANALYTICS":1})");
+  EXPECT_EQ(Provider("Beta").Last("set consent gdpr ads").value, 1);
+}
+
 TEST_F(GDPRManagerTest, FirstLaunchChoiceWithAdsRefusedRaisesTheAdsEventAndEndsAtTheFinalClose) {
   InRegion(true);
   UseShippedPopUp();
