@@ -132,7 +132,8 @@ TEST_F(GDPRManagerTest, EachAnswerIsReportedToEveryGamePlayProviderButAmplitudeA
 
   for (const char* name : {"Alpha", "Beta"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Provider(name).Last("set consent gdpr ads").parameters.at("consent"), ParameterValue(1));
+    // The answer travels by its name, as the user property does.
+    EXPECT_EQ(Provider(name).Last("set consent gdpr ads").parameters.at("consent"), ParameterValue("ACCEPTED"));
     EXPECT_EQ(Provider(name).Last("set consent gdpr already read").value, 1);
   }
   for (const std::string& key : Provider("Amplitude").EventKeys())
@@ -180,6 +181,7 @@ TEST_F(GDPRManagerTest, FirstLaunchChoiceWithAdsRefusedRaisesTheAdsEventAndEndsA
   EXPECT_EQ(changes.lines, (Strings{"COPPA UNKNOWN->ACCEPTED", "ALREADY_READ UNKNOWN->ACCEPTED",
                                     "ADS UNKNOWN->DENIED", "ANALYTICS UNKNOWN->ACCEPTED"}));
   EXPECT_EQ(ads, (std::vector<std::pair<CONSENT_TYPE, CONSENT_TYPE>>{{CONSENT_TYPE::UNKNOWN, CONSENT_TYPE::DENIED}}));
+  EXPECT_EQ(Provider("Beta").Last("set consent gdpr ads").parameters.at("consent"), ParameterValue("DENIED"));
   EXPECT_FALSE(registry->IsInitialized()) << "answers given, the popup still open";
 
   ASSERT_TRUE(ClickOn("Pages/Sure/Yes"));
