@@ -15,6 +15,7 @@
 #include "core/tools/SelvikerChecker.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/TextCase.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "services/analytics/AnalyticsProviderConfig.h"
@@ -157,10 +158,10 @@ void AnalyticsCenter::DefineProviders() {
 void AnalyticsCenter::InitProviders() {
   const auto config = AnalyticsProviderConfig::Instance();
   for (const auto& provider : _providersInOrder) {
-    const std::string name = internal::ToLowerInvariant(provider->Name());
+    const std::string name = Platform::ToLowerInvariant(provider->Name());
     std::shared_ptr<AnalyticsConfigTemplate> found;
     for (const auto& configuration : config->configurations) {
-      if (configuration && internal::ToLowerInvariant(configuration->name) == name) {
+      if (configuration && Platform::ToLowerInvariant(configuration->name) == name) {
         found = configuration;
         break;
       }

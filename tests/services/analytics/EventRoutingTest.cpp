@@ -44,6 +44,7 @@ TEST_F(EventRoutingTest, ParameterKeysAreHarmonisedAndReservedKeysMovedAside) {
       {"a null value is removed", {{"gone", nullptr}, {"kept", true}}, {"kept"}, {{"kept", true}}},
       {"capitals outside A to Z alone stay", {{"Été", 1}}, {"Été"}, {{"Été", 1}}},
       {"an ASCII capital lower-cases the rest too", {{"Été_Score", 1}}, {"été score"}, {{"été score", 1}}},
+      {"capitals of every script are lowered", {{"Best_Ա_Ǆ_𐐀_ΟΔΟΣ", 1}}, {"best ա ǆ 𐐨 οδος"}, {{"best ա ǆ 𐐨 οδος", 1}}},
       {"a renamed key replaces the entry it lands on",
        {{"player name", "old"}, {"Player_Name", "new"}},
        {"player name"},

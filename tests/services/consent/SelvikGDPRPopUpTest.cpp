@@ -199,7 +199,7 @@ TEST_F(SelvikGDPRPopUpTest, MarkersAreReplacedByTheirValuesAtCreation) {
 }
 
 TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
-  Platform::Device::Settings().productName = "Golf Ça";  // the UTF-8 letter keeps its case
+  Platform::Device::Settings().productName = "Golf Ça";
   auto* text = Platform::SceneObject::Create("Text")->AddComponent<Platform::Text>("@% / @%@% - @");
   struct Case {
     SelvikGDPRPopUp::KEY_TO_REPLACE key;
@@ -211,7 +211,7 @@ TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
   const std::vector<Case> cases = {
       {K::APP_NAME, F::NO_MODIF, "Golf Ça / Golf ÇaGolf Ça - @"},
       {K::APP_NAME, F::FORCE_UPPER, "GOLF ÇA / GOLF ÇAGOLF ÇA - @"},
-      {K::APP_NAME, F::FORCE_LOWER, "golf Ça / golf Çagolf Ça - @"},
+      {K::APP_NAME, F::FORCE_LOWER, "golf ça / golf çagolf ça - @"},
       {static_cast<K>(9), F::NO_MODIF, "KEY NOT FOUND / KEY NOT FOUNDKEY NOT FOUND - @"},
   };
   for (const Case& c : cases) {
@@ -221,6 +221,12 @@ TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
     field.Replace();
     EXPECT_EQ(text->GetText(), c.expected);
   }
+
+  // The forced case is the same full mapping for names in any script.
+  Platform::Device::Settings().productName = "Straße Été";
+  text->SetText("@%");
+  SelvikGDPRPopUp::FieldApplier{{text}, K::APP_NAME, F::FORCE_UPPER}.Replace();
+  EXPECT_EQ(text->GetText(), "STRASSE ÉTÉ");
 }
 
 TEST_F(SelvikGDPRPopUpTest, TwoPagesWithOneStateAreATemplateErrorAndTheFirstIsKept) {
