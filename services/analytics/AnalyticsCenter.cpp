@@ -264,7 +264,7 @@ void AnalyticsCenter::SetUserPropertyNow(const std::string& key, const V& value,
   for (const std::string& name : providers) {
     std::shared_ptr<IAnalyticsProvider> provider = GetProvider(name);
     if (!provider) continue;
-    AfterProviderReady(provider, "user property '" + key + "'",
+    AfterProviderReady(provider, "user property", key,
                        [provider, key, value] { SetUserPropertyOneProvider(provider, key, value); });
   }
 }
@@ -399,14 +399,14 @@ void AnalyticsCenter::CompleteSendingEvent(const std::string& key, const std::ve
     const std::shared_ptr<IAnalyticsProvider>* found = FindProvider(name);
     if (!found) continue;
     const std::shared_ptr<IAnalyticsProvider>& provider = *found;
-    const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, "event '" + key + "'") : Readiness::Ready;
+    const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, "event", key) : Readiness::Ready;
     if (readiness == Readiness::Broken) continue;
     if (readiness == Readiness::Ready) {
       SendEventForOneProvider(provider, key, value, parameters);
       continue;
     }
     // The copy is taken after the wait: changes the caller makes meanwhile reach this provider.
-    AfterProviderReady(provider, "event '" + key + "'",
+    AfterProviderReady(provider, "event", key,
                        [provider, key, value, parameters] { SendEventForOneProvider(provider, key, value, parameters); });
   }
 }
@@ -458,21 +458,23 @@ void AnalyticsCenter::AfterInitialization(std::function<void()> then, std::strin
   host->StartRoutine(WaitForInitialization(this, _alive, std::move(then), std::move(handle)));
 }
 
-AnalyticsCenter::Readiness AnalyticsCenter::ReadinessOf(const IAnalyticsProvider& provider, std::string_view what) {
+AnalyticsCenter::Readiness AnalyticsCenter::ReadinessOf(const IAnalyticsProvider& provider, std::string_view kind,
+                                                        std::string_view key) {
   try {
     return provider.IsReady() ? Readiness::Ready : Readiness::NotReady;
   } catch (...) {
     // As for a throwing send: only this provider's delivery ends.
     ShellLog::LogError(LogSource::Analytics, "The analytics provider " + provider.Name() +
-                                                 " failed to tell whether it is ready for the " + std::string(what) +
-                                                 ": " + Platform::ErrorMessage(std::current_exception()));
+                                                 " failed to tell whether it is ready for the " + std::string(kind) +
+                                                 " '" + std::string(key) +
+                                                 "': " + Platform::ErrorMessage(std::current_exception()));
     return Readiness::Broken;
   }
 }
 
-void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, std::string what,
-                                         std::function<void()> then) {
-  const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, what) : Readiness::Ready;
+void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, const char* kind,
+                                         std::string key, std::function<void()> then) {
+  const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, kind, key) : Readiness::Ready;
   if (readiness == Readiness::Broken) return;
   if (readiness == Readiness::Ready) {
     then();
@@ -484,7 +486,7 @@ void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvide
                                                  " was dropped: no active object can run the wait for it.");
     return;
   }
-  host->StartRoutine(WaitFor(provider, std::move(what), std::move(then)));
+  host->StartRoutine(WaitFor(provider, kind, std::move(key), std::move(then)));
 }
 
 Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
@@ -500,12 +502,12 @@ Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center
   if (done) done->Resolve();
 }
 
-Platform::Routine AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::string what,
-                                           std::function<void()> then) {
+Platform::Routine AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, const char* kind,
+                                           std::string key, std::function<void()> then) {
   for (;;) {
     co_await Platform::WaitRealSeconds{kProviderPollSeconds};
     if (!IsPlaying()) break;
-    const Readiness readiness = ReadinessOf(*provider, what);
+    const Readiness readiness = ReadinessOf(*provider, kind, key);
     if (readiness == Readiness::Broken) co_return;
     if (readiness == Readiness::Ready) break;
   }

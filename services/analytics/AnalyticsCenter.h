@@ -156,17 +156,19 @@ class AnalyticsCenter : public Platform::Reflectable, public IService {
   // after `then` ran (or rejects when no routine can wait).
   Platform::Promise<void> AfterInitialization(std::function<void()> then, std::string_view what);
   void AfterInitialization(std::function<void()> then, std::string_view what, const Platform::Promise<void>* done);
-  // What a provider's readiness check answered; Broken when it threw (logged, naming `what`).
+  // What a provider's readiness check answered; Broken when it threw, logged naming the send
+  // (kind "event" or "user property", and its key). The text is built only for that line: the
+  // check runs for every provider of every event.
   enum class Readiness { Ready, NotReady, Broken };
-  static Readiness ReadinessOf(const IAnalyticsProvider& provider, std::string_view what);
+  static Readiness ReadinessOf(const IAnalyticsProvider& provider, std::string_view kind, std::string_view key);
   // Runs `then` now when the provider is ready (or the application quits), else after the wait;
-  // never when its readiness check throws (`what` names the send in that error line).
-  static void AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, std::string what,
-                                 std::function<void()> then);
+  // never when its readiness check throws.
+  static void AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, const char* kind,
+                                 std::string key, std::function<void()> then);
   static Platform::Routine WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
                                                  std::function<void()> then,
                                                  std::optional<Platform::Promise<void>> done);
-  static Platform::Routine WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::string what,
+  static Platform::Routine WaitFor(std::shared_ptr<IAnalyticsProvider> provider, const char* kind, std::string key,
                                    std::function<void()> then);
   // The component the waits run on, or null (logged) when there is none.
   static Platform::Component* RoutineHost();
