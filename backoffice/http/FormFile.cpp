@@ -19,8 +19,12 @@ FormFile::FormFile(ByteArray bytes, std::optional<std::string> name, std::option
   if (!MimeType && Name) MimeType = MimeTypeFor(*Name);
 }
 
-FormFile FormFile::FromTexture(const Platform::Texture2D& texture, std::optional<std::string> name) {
-  return FormFile(texture.EncodeToPNG(), std::move(name));
+FormFile FormFile::FromTexture(const std::shared_ptr<Platform::Texture2D>& texture, std::optional<std::string> name) {
+  return FormFile(texture ? texture->EncodeToPNG() : ByteArray{}, std::move(name));
+}
+
+FormFile FormFile::FromSprite(const std::shared_ptr<Platform::Sprite>& sprite, std::optional<std::string> name) {
+  return FromTexture(sprite ? sprite->Texture() : nullptr, std::move(name));
 }
 
 FormFile FormFile::FromPath(const std::filesystem::path& path, std::optional<std::string> name) {

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +31,10 @@ class FormFile {
   FormFile(ByteArray bytes, std::optional<std::string> name, std::optional<std::string> mimeType = std::nullopt);
 
   // The texture as PNG bytes; the type of the name (none without a name).
-  static FormFile FromTexture(const Platform::Texture2D& texture, std::optional<std::string> name = std::nullopt);
+  static FormFile FromTexture(const std::shared_ptr<Platform::Texture2D>& texture,
+                              std::optional<std::string> name = std::nullopt);
+  static FormFile FromSprite(const std::shared_ptr<Platform::Sprite>& sprite,
+                             std::optional<std::string> name = std::nullopt);
 
   // The file's bytes, read whole now (GetBytes). Path holds the path; a missing name becomes the
   // part of the path after its last "/".
