@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "backoffice/requests/ERROR_STATUS.h"
 #include "backoffice/requests/LoginResponse.h"
@@ -108,8 +110,9 @@ TEST_F(APIResponseCacheTest, DataKeepsItsReadingThroughCopiesAndTheCache) {
     Restart();
     std::shared_ptr<APIResponse> fromStore = Selvik::Shell::DataCache::GetOne<APIResponse>("envelope");
     ASSERT_TRUE(fromMemory && fromStore);
-    for (const APIResponse* read : {&response, &copy, &fromText, static_cast<const APIResponse*>(&login),
-                                    fromMemory.get(), fromStore.get()}) {
+    const std::vector<const APIResponse*> reads = {&response, &copy, &fromText, &login, fromMemory.get(),
+                                                   fromStore.get()};
+    for (const APIResponse* read : reads) {
       EXPECT_EQ(read->Data.IsAbsent(), c.dataText.empty());
       EXPECT_EQ(read->Data.ToString(), c.dataText);
       EXPECT_TRUE(read->IsSuccess());
