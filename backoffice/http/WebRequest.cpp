@@ -116,7 +116,7 @@ Promise<JsonNode> WebRequest::DownloadJSON(std::string url) {
   Promise<JsonNode> result;
   DownloadText(url).Then(
       [result, url](const std::string& text) {
-        ShellLog::Log(LogSource::Web, "Content : " + LogMasking::MaskedBodyText(text));
+        ShellLog::Log(LogSource::Web, "Content :", LogMasking::MaskedBody(text));
         JsonNode node = JsonNode::Parse(text);
         // An array or a plain value is no more the object the caller wants than a bad text.
         if (!node.IsObject()) {

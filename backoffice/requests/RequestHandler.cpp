@@ -55,8 +55,9 @@ JsonNode CopyOfParameters(const JsonNode& parameters) {
   return parameters.AsObject().Clone();
 }
 
-// The exchange lines: credentials masked at any depth, never the raw text.
-std::string ForLog(const JsonNode& json) { return Tools::NET::LogMasking::MaskedText(json); }
+// The exchange lines: credentials masked at any depth, never the raw text; built only when the
+// line is written (the Web source is on).
+using ForLog = Tools::NET::LogMasking::Masked;
 
 // Slugs come from stored application records: one that could leave its path segment (a "/",
 // "..", "?", "#") is refused rather than sent. An empty slug is allowed: it counts as given.
@@ -73,8 +74,8 @@ void LogTransportFailure(const std::string& url, const std::string& text) {
 // Sends the prepared post and settles the caller's promise; shared by both kinds of post.
 void Send(const std::string& url, const JsonNode& parameters, int timeoutSeconds, const RequestHandler::File& file,
           const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment) {
-  ShellLog::Log(LogSource::Web,
-                "[POST][-->][" + std::to_string(Platform::Time::UtcNowMilliseconds()) + "][" + url + "] " + ForLog(parameters));
+  ShellLog::Log(LogSource::Web, "[POST][-->][" + std::to_string(Platform::Time::UtcNowMilliseconds()) + "][" + url + "]",
+                ForLog(parameters));
   Tools::NET::WebRequest::PostRequest(url, parameters, timeoutSeconds, file)
       .Then(
           [url, promise, isAdmin, environment](const JsonNode& body) {
@@ -190,7 +191,7 @@ void RequestHandler::ResolvePromise(const std::string& url, const JsonNode& body
     return;
   }
   APIResponse response(body);
-  ShellLog::Log(LogSource::Web, "[POST][<--][" + url + "] " + ForLog(response.ToJSON()));
+  ShellLog::Log(LogSource::Web, "[POST][<--][" + url + "]", ForLog(response.ToJSON()));
   if (response.IsSuccess()) {
     promise.Resolve(std::move(response));
     return;
