@@ -73,10 +73,11 @@ void LogTransportFailure(const std::string& url, const std::string& text) {
 
 // Sends the prepared post and settles the caller's promise; shared by both kinds of post.
 void Send(const std::string& url, const JsonNode& parameters, int timeoutSeconds, const RequestHandler::File& file,
-          const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment) {
+          const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment,
+          Platform::HttpHeaders headers = {}) {
   ShellLog::Log(LogSource::Web, "[POST][-->][" + std::to_string(Platform::Time::UtcNowMilliseconds()) + "][" + url + "]",
                 ForLog(parameters));
-  Tools::NET::WebRequest::PostRequest(url, parameters, timeoutSeconds, file)
+  Tools::NET::WebRequest::PostRequest(url, parameters, timeoutSeconds, file, std::move(headers))
       .Then(
           [url, promise, isAdmin, environment](const JsonNode& body) {
             RequestHandler::ResolvePromise(url, body, promise, isAdmin, environment);
@@ -129,7 +130,8 @@ Promise<APIResponse> RequestHandler::Post(const std::string& route, JsonNode par
 
 Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::optional<std::string> serverUrl,
                                                  JsonNode parameters, bool useOrgSlug, bool useAppSlug,
-                                                 bool noCredentials, File file, Environment environment) {
+                                                 bool noCredentials, File file, Environment environment,
+                                                 Platform::HttpHeaders headers) {
   if (!noCredentials && !MemberController::IsSessionOpen(environment)) {
     MemberController::GetSession(environment).Close();
     ShellLog::Log(LogSource::Web, kNotLoggedInMessage);
@@ -137,12 +139,12 @@ Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::
   }
   Promise<APIResponse> promise;
   Init(false, std::move(serverUrl), true, useOrgSlug, useAppSlug, environment)
-      .Then([route, parameters, file, promise, environment](const Settings& settings) {
+      .Then([route, parameters, file, promise, environment, headers](const Settings& settings) {
         JsonNode fields = CopyOfParameters(parameters);
         AddAdminParameters(fields, environment);
         std::string url = GetURL(route, Find(settings, "ProdServerURL").value_or(""), Find(settings, "OrgSlug"),
                                  Find(settings, "AppSlug"));
-        Send(url, fields, ParseTimeout(settings), file, promise, true, environment);
+        Send(url, fields, ParseTimeout(settings), file, promise, true, environment, headers);
       })
       .Catch([promise](const std::exception_ptr& error) { promise.Reject(error); });
   return promise;
