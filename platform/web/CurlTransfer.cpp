@@ -41,6 +41,21 @@ bool HasScheme(std::string_view url, std::string_view scheme) {
   return true;
 }
 
+// The parse of the URL text, kept for the last URL this thread checked: senders post to a few
+// endpoints again and again (the analytics publisher to one), and a parse through libcurl's URL
+// API, which allocates for every part, is a few microseconds of a loopback exchange of sixty.
+const std::optional<HttpUrl>& ParsedUrl(const std::string& text) {
+  thread_local std::string lastText;
+  thread_local std::optional<HttpUrl> last;
+  thread_local bool parsed = false;
+  if (!parsed || text != lastText) {
+    last = HttpUrl::Parse(text);
+    lastText = text;
+    parsed = true;
+  }
+  return last;
+}
+
 bool IsSecureConnectionFailure(CURLcode code) {
   switch (code) {
     case CURLE_SSL_CONNECT_ERROR:
@@ -72,7 +87,7 @@ std::exception_ptr CurlTransfer::Check(const HttpRequest& request, HttpUrl* pars
   if (!HttpHeaders::IsValidName(request.method))
     return MakeError(WebErrorKind::InvalidRequest,
                      fmt::format("Invalid HTTP method '{}'", request.method));
-  auto url = HttpUrl::Parse(request.url);
+  const std::optional<HttpUrl>& url = ParsedUrl(request.url);
   if (!url)
     return MakeError(WebErrorKind::InvalidRequest, fmt::format("Invalid URL '{}'", Shown(request.url)));
   if (url->IsReservedInvalidName())
@@ -84,7 +99,7 @@ std::exception_ptr CurlTransfer::Check(const HttpRequest& request, HttpUrl* pars
   }
   if (!HttpHeaders::IsValidValue(request.content.contentType))
     return MakeError(WebErrorKind::InvalidRequest, "Invalid content type");
-  if (parsed) *parsed = std::move(*url);
+  if (parsed) *parsed = *url;
   return nullptr;
 }
 
