@@ -1,7 +1,8 @@
 // HttpClient: the one general HTTP client of the process, on a worker thread of its own. Keeps
 // connections alive between requests (one libcurl multi handle and its connection cache), TLS
 // 1.2 or later with peer and host verification always on, a 20 s time-out per request unless the
-// request gives one, host names cached for 60 s process-wide (shared with WebRequests).
+// request gives one, host names cached for 60 s process-wide (shared with WebRequests). Redirects
+// follow the same rules as WebRequests' (no http hop once a hop used https).
 //
 //   Platform::HttpRequest post{.method = "POST", .url = url, .content = HttpContent::Text(json)};
 //   Platform::HttpClient::Send(post).Then([](const Platform::HttpResponse& r) { /* worker */ });

@@ -26,7 +26,8 @@
 //
 // Time-outs are whole seconds for the whole exchange; 0 (or less) means kDefaultTimeoutSeconds,
 // so no request stays pending for ever. Redirects are followed (at most 10, http and https only;
-// never from https to http). TLS 1.2 or later with peer and host verification, always. Host
+// once a hop used https, a later http hop is refused before anything is sent to it, with the
+// WebError kInsecureRedirect). TLS 1.2 or later with peer and host verification, always. Host
 // names are cached for 60 s, process-wide (shared with HttpClient). Answers held in memory are
 // limited to kMaxAnswerBytes; downloads to a file are not.
 #pragma once
@@ -84,6 +85,12 @@ class WebRequests {
 
   // Tests: drops every request (engine reset); their promises never settle.
   static void ResetForTests();
+
+  // Tests: every transfer of the process started from now on (these requests and HttpClient's)
+  // trusts only the certificates of `pem` (PEM text), so a loopback TLS server with a
+  // certificate of its own can be reached; peer and host verification stay on. Empty: the
+  // system's roots again.
+  static void SetTrustedRootsForTests(std::string pem);
 };
 
 }  // namespace Platform

@@ -55,11 +55,13 @@ class CurlTransfer {
   CURL* ReleaseEasy();
 
  private:
+  static int OnPrereq(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
   void Setup(const TransferOptions& options, const HttpUrl& url);
   bool OpenDownload();
   void DiscardDownload();
+  bool RefusedInsecureRedirect(CURLcode code) const;
   std::exception_ptr ErrorFor(CURLcode code) const;
 
   enum class BodyFailure { None, TooLarge, FileWrite };
@@ -72,6 +74,8 @@ class CurlTransfer {
   std::vector<HttpHeaders::Entry> _fields;  // of the answer being read
   char _errorBuffer[CURL_ERROR_SIZE] = {};
   BodyFailure _bodyFailure = BodyFailure::None;
+  bool _reachedTls = false;        // a hop of the redirect chain used https
+  bool _insecureRedirect = false;  // a later hop over http was refused
 
   std::filesystem::path _file;      // download target
   std::filesystem::path _partFile;  // where its body goes while it arrives

@@ -103,8 +103,12 @@ class Client {
   }
 
  private:
-  // Call with _mutex held.
+  // Call with _mutex held. Not from the worker itself: it only runs callers' code while it
+  // settles answers, and looks at the queue again before it waits. A wakeup from there would
+  // only end its next wait at once, for an extra round through libcurl per request, which is
+  // what a queue above the client (one request sent from the answer of the one before) pays.
   void Wake() {
+    if (std::this_thread::get_id() == _workerId) return;
     if (_multi)
       curl_multi_wakeup(_multi);
     else
@@ -150,8 +154,9 @@ class Client {
     std::vector<CURL*> idle;
     std::vector<std::pair<Promise<HttpResponse>, CurlTransfer::Outcome>> done;
 
+    std::vector<Job> starting;  // kept, with its capacity, from one turn to the next
     for (;;) {
-      std::vector<Job> starting;
+      starting.clear();
       {
         std::lock_guard lock(_mutex);
         if (_stopRequested) break;

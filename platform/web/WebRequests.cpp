@@ -399,4 +399,6 @@ void WebRequests::ResetForTests() {
   if (g_built.load()) EngineMulti::Get().Reset();
 }
 
+void WebRequests::SetTrustedRootsForTests(std::string pem) { WebDetail::SetTrustedRoots(std::move(pem)); }
+
 }  // namespace Platform

@@ -10,6 +10,7 @@
 
 #include "platform/Web.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/support/WebFixture.h"
 
 namespace {
@@ -170,6 +171,35 @@ TEST_F(HttpClientTest, RequestGivesUpAfterItsTimeoutAndTheNextOneIsStillSent) {
   EXPECT_EQ(ErrorText(first.Error()), "Request timeout");
   ASSERT_TRUE(second.IsResolved()) << ErrorText(second.Error());
   EXPECT_EQ(second.Value().body, R"({"fast":1})");
+}
+
+TEST_F(HttpClientTest, RedirectChainNeverReturnsToHttpOnceItReachedHttps) {
+  LoopbackServer plain;
+  SelfSignedTlsServer secure;
+  ScopedTrustedRoots trust(secure.CertificatePem());
+  ScriptedAnswer toSecureFinal = ScriptedAnswer::Text("", 302);
+  toSecureFinal.headers = {{"Location", secure.Url("/final")}};
+  ScriptedAnswer toSecureDown = ScriptedAnswer::Text("", 307);
+  toSecureDown.headers = {{"Location", secure.Url("/down")}};
+  plain.Script("/up", toSecureFinal);
+  plain.Script("/up-and-down", toSecureDown);
+  plain.Script("/final", ScriptedAnswer::Json("{}"));
+  secure.Redirect("/down", plain.Url("/final"), 307);
+
+  auto climbed = HttpClient::Send(JsonPost(plain.Url("/up"), "{}"));
+  ASSERT_TRUE(AwaitSettled(climbed));
+  ASSERT_TRUE(climbed.IsResolved()) << ErrorText(climbed.Error());
+  EXPECT_EQ(climbed.Value().url, secure.Url("/final"));
+
+  // 307 would send the body again: it must not reach the http host.
+  for (const std::string& url : {plain.Url("/up-and-down"), secure.Url("/down")}) {
+    SCOPED_TRACE(url);
+    auto answer = HttpClient::Send(JsonPost(url, R"({"secret":"s"})"));
+    ASSERT_TRUE(AwaitSettled(answer));
+    ASSERT_TRUE(answer.IsRejected());
+    EXPECT_EQ(ErrorText(answer.Error()), WebError::kInsecureRedirect);
+    EXPECT_TRUE(plain.RequestsTo("/final").empty());
+  }
 }
 
 TEST_F(HttpClientTest, FailuresRejectWithTheirFixedTexts) {

@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Web.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/support/WebFixture.h"
 
 namespace {
@@ -144,6 +145,52 @@ TEST_F(WebTest, RedirectIsFollowedToTheFinalAnswer) {
   EXPECT_EQ(answer.Value().body, R"({"here":true})");
   EXPECT_EQ(answer.Value().url, server.Url("/new"));
   EXPECT_FALSE(answer.Value().headers.Has("Location"));  // only the final answer's fields
+}
+
+// A chain may climb from http to https, never come back down: the http hop after an https one
+// is refused before anything is sent to it, wherever the chain started.
+TEST_F(WebTest, RedirectChainNeverReturnsToHttpOnceItReachedHttps) {
+  LoopbackServer plain;
+  SelfSignedTlsServer secure;
+  ScopedTrustedRoots trust(secure.CertificatePem());
+  auto movedTo = [](std::string location) {
+    ScriptedAnswer moved = ScriptedAnswer::Text("", 302);
+    moved.headers = {{"Location", std::move(location)}};
+    return moved;
+  };
+  plain.Script("/final", ScriptedAnswer::Json(R"({"plain":true})"));
+  plain.Script("/up", movedTo(secure.Url("/final")));
+  plain.Script("/up-and-down", movedTo(secure.Url("/down")));
+  plain.Script("/plain-hop", movedTo(plain.Url("/up")));
+  secure.Redirect("/down", plain.Url("/final"));
+  secure.Redirect("/secure-hop", secure.Url("/down"));
+
+  struct Case {
+    std::string url;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {plain.Url("/up"), true},                 // http -> https
+      {plain.Url("/plain-hop"), true},          // http -> http -> https
+      {plain.Url("/up-and-down"), false},       // http -> https -> http
+      {secure.Url("/down"), false},             // https -> http
+      {secure.Url("/secure-hop"), false},       // https -> https -> http
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    plain.ClearRecords();
+    auto answer = WebRequests::Get(c.url).Response();
+    ASSERT_TRUE(PumpUntilSettled(answer));
+    if (c.followed) {
+      ASSERT_TRUE(answer.IsResolved()) << ErrorText(answer.Error());
+      EXPECT_EQ(answer.Value().url, secure.Url("/final"));
+      continue;
+    }
+    ASSERT_TRUE(answer.IsRejected());
+    EXPECT_EQ(KindOf(answer.Error()), WebErrorKind::SecureConnection);
+    EXPECT_EQ(ErrorText(answer.Error()), WebError::kInsecureRedirect);
+    EXPECT_TRUE(plain.RequestsTo("/final").empty());
+  }
 }
 
 TEST_F(WebTest, FormPostSendsUrlEncodedFieldsInOrder) {

@@ -1,4 +1,4 @@
-#include "tests/backoffice/http/SelfSignedTlsServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 
 #include <httplib.h>
 #include <openssl/evp.h>
@@ -12,7 +12,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
+
+#include "platform/WebRequests.h"
 
 namespace {
 
@@ -70,10 +74,23 @@ SelfSignedTlsServer::SelfSignedTlsServer() {
   WriteSelfSigned(certFile, keyFile);
   _server = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
   if (!_server->is_valid()) throw std::runtime_error("the TLS test server could not load its certificate");
-  auto count = [this](const httplib::Request&, httplib::Response& response) {
+  std::ifstream pem(certFile, std::ios::binary);
+  _certificatePem.assign(std::istreambuf_iterator<char>(pem), std::istreambuf_iterator<char>());
+  auto count = [this](const httplib::Request& request, httplib::Response& response) {
     ++_requests;
+    {
+      std::lock_guard lock(_mutex);
+      if (auto found = _redirects.find(request.path); found != _redirects.end()) {
+        response.status = found->second.second;
+        response.set_header("Location", found->second.first);
+        return;
+      }
+    }
     response.set_content("{}", "application/json");
   };
+  // One request per connection: a connection kept alive by a client would hold stop() until
+  // the server's keep-alive time-out.
+  _server->set_keep_alive_max_count(1);
   _server->Get(".*", count);
   _server->Post(".*", count);
   _port = _server->bind_to_any_port("127.0.0.1");
@@ -92,3 +109,12 @@ SelfSignedTlsServer::~SelfSignedTlsServer() {
 std::string SelfSignedTlsServer::Url(std::string_view path) const {
   return "https://127.0.0.1:" + std::to_string(_port) + std::string(path);
 }
+
+void SelfSignedTlsServer::Redirect(std::string path, std::string location, int status) {
+  std::lock_guard lock(_mutex);
+  _redirects[std::move(path)] = {std::move(location), status};
+}
+
+ScopedTrustedRoots::ScopedTrustedRoots(const std::string& pem) { Platform::WebRequests::SetTrustedRootsForTests(pem); }
+
+ScopedTrustedRoots::~ScopedTrustedRoots() { Platform::WebRequests::SetTrustedRootsForTests({}); }
