@@ -7,7 +7,7 @@
 
 #include "backoffice/requests/SelvikError.h"
 #include "platform/WebError.h"
-#include "tests/backoffice/http/SelfSignedTlsServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/backoffice/requests/BackOfficeFixture.h"
 
 namespace {

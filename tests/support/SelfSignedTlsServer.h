@@ -1,6 +1,6 @@
 // SelfSignedTlsServer: an HTTPS server on 127.0.0.1 (a port chosen by the system) whose
-// certificate is made at start-up and signed by itself, so no client trusts it. The
-// certificate names 127.0.0.1 as its address: the only fault a client can find is the trust.
+// certificate is signed by itself, so no client trusts it. The certificate names 127.0.0.1 as
+// its address and is valid for two centuries: the only fault a client can find is the trust.
 //
 //   SelfSignedTlsServer server;
 //   auto answer = WebRequest::GetRequest(server.Url("/"));   // must fail: untrusted peer
