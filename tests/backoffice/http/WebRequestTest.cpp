@@ -194,7 +194,6 @@ TEST_F(WebRequestTest, PostTimeoutIsInWholeSeconds) {
   Step(0.9);
   EXPECT_TRUE(answer.IsPending());
   Step(0.2);
-  Step();  // the rejection reaches the promise through the main-thread executor
   ASSERT_TRUE(answer.IsRejected());
   EXPECT_EQ(Describe(answer.Error()), "WebError: Request timeout");
 }
