@@ -1,5 +1,6 @@
 #include "platform/Engine.h"
 #include "platform/Android.h"
+#include "platform/HttpClient.h"
 #include "platform/Input.h"
 #include "platform/Physics.h"
 #include "platform/Preferences.h"
@@ -209,6 +210,7 @@ void Engine::Step() {
   // Web answers settle here, so their continuations see this frame's state and their writes
   // and destroys are handled by the steps below.
   WebRequests::Pump();
+  HttpClient::CheckTimeOuts();
   // The Android side's UI work and answers run here too, for the same reason (a message that
   // destroys its popup object has it gone by the destroys below).
   Android::Pump();

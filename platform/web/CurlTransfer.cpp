@@ -168,7 +168,7 @@ void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
     curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.defaultTimeoutSeconds));
   } else {
-    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+    _timeoutSeconds = timeout;  // enforced by the sender on the engine clock
   }
   curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
   curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);

@@ -1,13 +1,8 @@
 #include "tests/support/SelfSignedTlsServer.h"
 
 #include <httplib.h>
-#include <openssl/evp.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
 
 #include <chrono>
-#include <cstdio>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,6 +17,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr const char* kCertificate = R"(-----BEGIN CERTIFICATE-----
+MIIBLTCB1KADAgECAgEBMAoGCCqGSM49BAMCMBQxEjAQBgNVBAMMCTEyNy4wLjAu
+MTAiGA8yMDAwMDEwMTAwMDAwMFoYDzIxOTkxMjMxMjM1OTU5WjAUMRIwEAYDVQQD
+DAkxMjcuMC4wLjEwWTATBgcqhkjOPQIBBggqhkjOPQMBBwNCAAQvqkg7BzmFPPjn
+pIx2C9jfVNYMJEMbUmqGuwp4vkFhzu6pgeP3DgMvaoxKqqCc+58ciRXNGDVTmAsm
+BA5hFzzBoxMwETAPBgNVHREECDAGhwR/AAABMAoGCCqGSM49BAMCA0gAMEUCIA7R
+3pcwFKQ2ZIS6FVgq7arWC/D7y5r3akz0IqO6g/r/AiEAguRzoaIlAfFkn21bILmn
+4u01cUA48XtMlV5ySnMvWRI=
+-----END CERTIFICATE-----
+)";
+constexpr const char* kPrivateKey = R"(-----BEGIN PRIVATE KEY-----
+MIGHAgEAMBMGByqGSM49AgEGCCqGSM49AwEHBG0wawIBAQQg/qA8kYjDnS1+qttC
+gSeCjbBWrlwx6H4/up5HHTsBL7WhRANCAAQvqkg7BzmFPPjnpIx2C9jfVNYMJEMb
+UmqGuwp4vkFhzu6pgeP3DgMvaoxKqqCc+58ciRXNGDVTmAsmBA5hFzzB
+-----END PRIVATE KEY-----
+)";
+
+
 fs::path TlsFolder() {
   const char* root = std::getenv("PARVENZA_TEST_TMP");
   fs::path folder = (root ? fs::path(root) : fs::temp_directory_path()) / "tls" / std::to_string(::getpid());
@@ -29,40 +42,10 @@ fs::path TlsFolder() {
   return folder;
 }
 
-// A P-256 key and a certificate for IP 127.0.0.1 signed by that key, written as PEM files.
-void WriteSelfSigned(const fs::path& certFile, const fs::path& keyFile) {
-  EVP_PKEY* key = EVP_EC_gen("P-256");
-  X509* cert = X509_new();
-  if (!key || !cert) throw std::runtime_error("could not make a test key");
-  X509_set_version(cert, 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(cert), 1);
-  X509_gmtime_adj(X509_getm_notBefore(cert), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert), 24 * 3600);
-  X509_set_pubkey(cert, key);
-  X509_NAME* name = X509_get_subject_name(cert);
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
-  X509_set_issuer_name(cert, name);
-  X509V3_CTX context;
-  X509V3_set_ctx_nodb(&context);
-  X509V3_set_ctx(&context, cert, cert, nullptr, nullptr, 0);
-  if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &context, NID_subject_alt_name, "IP:127.0.0.1")) {
-    X509_add_ext(cert, san, -1);
-    X509_EXTENSION_free(san);
-  }
-  X509_sign(cert, key, EVP_sha256());
-
-  FILE* out = std::fopen(certFile.c_str(), "wb");
-  if (out) {
-    PEM_write_X509(out, cert);
-    std::fclose(out);
-  }
-  out = std::fopen(keyFile.c_str(), "wb");
-  if (out) {
-    PEM_write_PrivateKey(out, key, nullptr, nullptr, 0, nullptr, nullptr);
-    std::fclose(out);
-  }
-  X509_free(cert);
-  EVP_PKEY_free(key);
+void WriteText(const fs::path& file, const char* text) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << text;
+  if (!out) throw std::runtime_error("could not write " + file.string());
 }
 
 }  // namespace
@@ -71,7 +54,8 @@ SelfSignedTlsServer::SelfSignedTlsServer() {
   fs::path folder = TlsFolder();
   fs::path certFile = folder / "cert.pem";
   fs::path keyFile = folder / "key.pem";
-  WriteSelfSigned(certFile, keyFile);
+  WriteText(certFile, kCertificate);
+  WriteText(keyFile, kPrivateKey);
   _server = std::make_unique<httplib::SSLServer>(certFile.c_str(), keyFile.c_str());
   if (!_server->is_valid()) throw std::runtime_error("the TLS test server could not load its certificate");
   std::ifstream pem(certFile, std::ios::binary);

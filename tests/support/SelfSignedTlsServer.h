@@ -1,7 +1,7 @@
 // SelfSignedTlsServer: an HTTPS server on 127.0.0.1 (a port chosen by the system) whose
-// certificate is made at start-up and signed by itself, so no client trusts it unless a test
-// trusts CertificatePem() (ScopedTrustedRoots). The certificate names 127.0.0.1 as its address:
-// the only fault a client can find is the trust.
+// certificate (fixed, valid 2000-2199, guarding nothing) is signed by itself, so no client trusts
+// it unless a test trusts CertificatePem() (ScopedTrustedRoots). The certificate names 127.0.0.1
+// as its address: the only fault a client can find is the trust.
 //
 //   SelfSignedTlsServer server;
 //   auto answer = WebRequest::GetRequest(server.Url("/"));   // must fail: untrusted peer

@@ -156,16 +156,31 @@ TEST_F(HttpClientTest, UrlEncodedFormAndOtherMethodsAreSent) {
   }
 }
 
-// Real waiting: the server answers after 2 s, the request gives up after 1 s.
-TEST_F(HttpClientTest, RequestGivesUpAfterItsTimeoutAndTheNextOneIsStillSent) {
+// Time-outs run on the engine clock, which a frame hands to the worker: the server holds its
+// answer far beyond the test (Stop cuts the delay short), and the slow request gives up once
+// 30 s have passed on the manual clock, not before; the one queued behind it goes out then.
+class HttpClientClockTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    HttpClient::SetMaxInFlight(HttpClient::kDefaultMaxInFlight);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(HttpClientClockTest, RequestGivesUpAfterItsTimeoutAndTheNextOneIsStillSent) {
   LoopbackServer server;
-  server.Script("/slow", ScriptedAnswer::Delayed(2));
+  server.Script("/slow", ScriptedAnswer::Delayed(600));
   server.Script("/fast", ScriptedAnswer::Json(R"({"fast":1})"));
   HttpClient::SetMaxInFlight(1);
   HttpRequest slow = JsonPost(server.Url("/slow"), "{}");
-  slow.timeoutSeconds = 1;
+  slow.timeoutSeconds = 30;  // longer than the test waits for anything in real time
   auto first = HttpClient::Send(slow);
   auto second = HttpClient::Send(JsonPost(server.Url("/fast"), "{}"));
+  ASSERT_TRUE(server.WaitForRequests(1, kNetworkCap));
+  Step(29.9);
+  EXPECT_TRUE(first.IsPending());
+  EXPECT_EQ(server.RequestCount(), 1u);
+  Step(0.2);
   ASSERT_TRUE(AwaitSettled(second));
   ASSERT_TRUE(first.IsRejected());
   EXPECT_EQ(ErrorText(first.Error()), "Request timeout");

@@ -250,14 +250,18 @@ TEST_F(WebTest, FileWithoutContentTypeGoesAsOctetStream) {
   EXPECT_EQ(answer.Value().status, 404);  // not scripted: the fallback answer
 }
 
-// Real waiting: the server answers after 2 s, the request gives up after 1 s.
-TEST_F(WebTest, PostGivesUpWhenTheServerIsSlowerThanItsTimeout) {
+// The time-out runs on the engine clock: the server holds its answer far beyond the test (Stop
+// cuts the delay short) and the post gives up once its second has passed there, not before.
+TEST_F(WebTest, PostGivesUpOnceItsTimeoutHasPassedOnTheEngineClock) {
   LoopbackServer server;
-  server.Script("/slow", ScriptedAnswer::Delayed(2, ScriptedAnswer::Json("{}")));
+  server.Script("/slow", ScriptedAnswer::Delayed(600, ScriptedAnswer::Json("{}")));
   FormData form;
   form.AddField("Fill", "Empty");
   auto answer = WebRequests::PostForm(server.Url("/slow"), form, /*timeoutSeconds=*/1).Response();
-  ASSERT_TRUE(PumpUntilSettled(answer));
+  ASSERT_TRUE(PumpUntil([&] { return server.InFlight() > 0; }, kNetworkCap, /*frameSeconds=*/0));
+  Step(0.9);
+  EXPECT_TRUE(answer.IsPending());
+  Step(0.2);
   ASSERT_TRUE(answer.IsRejected());
   EXPECT_EQ(ErrorText(answer.Error()), "Request timeout");
   EXPECT_EQ(KindOf(answer.Error()), WebErrorKind::Timeout);
@@ -342,7 +346,9 @@ TEST_F(WebTest, ManyConcurrentRequestsAllCompleteOnTheMainThread) {
 }
 
 TEST_F(WebTest, EveryFrameMakesProgressEvenWithoutBudget) {
-  LoopbackServer server;
+  // A server thread for each of the 20 connections: a kept-alive one holds its thread, and a
+  // connection queued behind it would wait out the keep-alive time-out.
+  LoopbackServer server({.threads = 24});
   server.Script("/item", ScriptedAnswer::Json("{}"));
   WebRequests::SetFrameBudget(0);
   std::vector<Promise<HttpResponse>> answers;
