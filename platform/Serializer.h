@@ -16,8 +16,8 @@
 // Reading never throws: text that is not JSON, nesting deeper than JsonNode::kMaxDepth, or a
 // value of the wrong shape (a string for an int, an array for a record) gives std::nullopt and,
 // when asked, the reason. A number read into a record field or as the value itself must be a
-// number that fits the type (3000000000 does not fit an int, true is not a number); numbers
-// inside containers are converted as nlohmann-json does. A record's fields missing from the text,
+// number that fits the type (3000000000 does not fit an int, true is not a number), and so must
+// the numbers inside vectors, maps and optionals. A record's fields missing from the text,
 // or null there, keep the defaults of the default-constructed record.
 //
 // Hooks: a record with `void OnAfterDeserialize()` has it called once its fields are read; one
@@ -36,6 +36,7 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/JsonNode.h"
 
@@ -90,11 +91,71 @@ constexpr const char* NumberName() {
   else return sizeof(T) == 8 ? "uint64" : sizeof(T) == 4 ? "uint32" : sizeof(T) == 2 ? "uint16" : "uint8";
 }
 
+template <class T>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class E>
+struct IsOptional<std::optional<E>> : std::true_type {};
+template <class T>
+concept MapLike = requires(T map, typename T::key_type key, typename T::mapped_type value) {
+  map.insert_or_assign(std::move(key), std::move(value));
+};
+
+[[noreturn]] void ThrowWrongShape(const char* wanted, const char* found);
+
 // Reads one value; numbers must be numbers that fit the target type (nlohmann alone would take a
-// bool for an int and narrow 1e20 into an int).
+// bool for an int and cast 1e20 into an int, which is undefined behaviour). Vectors, maps and
+// optionals are walked here, so the rule holds for their elements, keys and values too.
 template <class T, class Json>
 void ReadValue(const Json& json, T& out) {
-  if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
+  if constexpr (IsOptional<T>::value) {
+    if (json.is_null()) {
+      out.reset();
+    } else {
+      typename T::value_type value{};
+      ReadValue(json, value);
+      out = std::move(value);
+    }
+    return;
+  } else if constexpr (IsVector<T>::value) {
+    if (!json.is_array()) ThrowWrongShape("array", json.type_name());
+    T values;
+    values.reserve(json.size());
+    for (const auto& element : json) {
+      typename T::value_type value{};
+      ReadValue(element, value);
+      values.push_back(std::move(value));
+    }
+    out = std::move(values);
+    return;
+  } else if constexpr (MapLike<T>) {
+    T map;
+    if constexpr (std::is_same_v<typename T::key_type, std::string>) {
+      // String keys: an object.
+      if (!json.is_object()) ThrowWrongShape("object", json.type_name());
+      for (auto member = json.begin(); member != json.end(); ++member) {
+        typename T::mapped_type value{};
+        ReadValue(member.value(), value);
+        map.insert_or_assign(member.key(), std::move(value));
+      }
+    } else {
+      // Other keys: an array of [key, value] pairs.
+      if (!json.is_array()) ThrowWrongShape("array", json.type_name());
+      for (const auto& pair : json) {
+        if (!pair.is_array() || pair.size() != 2) ThrowWrongShape("pair of key and value", pair.type_name());
+        typename T::key_type key{};
+        typename T::mapped_type value{};
+        ReadValue(pair[0], key);
+        ReadValue(pair[1], value);
+        map.insert_or_assign(std::move(key), std::move(value));
+      }
+    }
+    out = std::move(map);
+    return;
+  } else if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
     if (!json.is_number()) ThrowNotANumber(NumberName<T>(), json.type_name());
     if constexpr (std::is_integral_v<T>) {
       bool fits;

@@ -51,6 +51,10 @@ void ThrowNotANumber(const char* target, const char* found) {
   throw SerializerError(fmt::format("a {} must be read from a number, not {}", target, found));
 }
 
+void ThrowWrongShape(const char* wanted, const char* found) {
+  throw SerializerError(fmt::format("type must be {}, but is {}", wanted, found));
+}
+
 }  // namespace SerializerInternal
 
 namespace {
