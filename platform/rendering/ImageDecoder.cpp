@@ -221,7 +221,8 @@ bool RunJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegProgress& pr
   // per MCU of the first scan.
   const std::uint64_t mcuWidth = 8ull * static_cast<unsigned>(cinfo.max_h_samp_factor);
   const std::uint64_t mcuHeight = 8ull * static_cast<unsigned>(cinfo.max_v_samp_factor);
-  const std::uint64_t mcus = ((cinfo.image_width + mcuWidth - 1) / mcuWidth) * ((cinfo.image_height + mcuHeight - 1) / mcuHeight);
+  const std::uint64_t mcus =
+      ((cinfo.image_width + mcuWidth - 1) / mcuWidth) * ((cinfo.image_height + mcuHeight - 1) / mcuHeight);
   if (!CheckClaimedSize(cinfo.image_width, cinfo.image_height, mcus / 8, bytes.size(), errors.message)) return false;
 
   cinfo.out_color_space = JCS_EXT_RGBA;
@@ -237,7 +238,8 @@ bool RunJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, JpegProgress& pr
   image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
   PointRowsBottomUp(rows, image.pixels, image.width, image.height);
   while (cinfo.output_scanline < cinfo.output_height) {
-    if (jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, cinfo.output_height - cinfo.output_scanline) == 0) {
+    const JDIMENSION left = cinfo.output_height - cinfo.output_scanline;
+    if (jpeg_read_scanlines(&cinfo, rows.data() + cinfo.output_scanline, left) == 0) {
       std::snprintf(errors.message, kMessageSize, "JPEG: the data ends early");
       return false;
     }

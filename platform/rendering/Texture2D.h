@@ -1,6 +1,6 @@
 // Texture2D: a CPU texture (RGBA, 8 bits per channel) with PNG/JPEG decoding (libpng,
-// libjpeg-turbo) and PNG encoding (stb). A
-// texture is plain memory here: what the engine would upload to the GPU is the pixel array itself.
+// libjpeg-turbo) and PNG encoding (stb). A texture is plain memory here: what the engine would
+// upload to the GPU is the pixel array itself.
 //
 //   Platform::Texture2D icon(2, 2);
 //   icon.SetPixel(0, 0, Platform::Color::Red());

@@ -202,6 +202,32 @@ inline std::vector<std::uint8_t> JpegWithOversizedHuffmanTable() {
   return jpeg;
 }
 
+// An 8 x 8 grey progressive JPEG (every pixel mid-grey) of 1 + 2 x bands scans (bands at most
+// 63): the DC scan, then for each of the first `bands` AC coefficients a scan of its high bit and
+// one refining its low bit. Each scan codes the one block as "nothing here" in a single byte.
+inline std::vector<std::uint8_t> ProgressiveJpeg(int bands) {
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8};
+  jpeg.insert(jpeg.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
+  jpeg.insert(jpeg.end(), 64, 1);
+  // Frame: progressive, 8 bits, 8 x 8, one component sampled 1 x 1 with table 0.
+  jpeg.insert(jpeg.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+  // A DC and an AC table of one symbol each (0: no difference / end of band), one bit long.
+  for (std::uint8_t table : {std::uint8_t{0x00}, std::uint8_t{0x10}}) {
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+    jpeg.insert(jpeg.end(), 15, 0);
+    jpeg.push_back(0x00);
+  }
+  auto scan = [&](std::uint8_t start, std::uint8_t end, std::uint8_t approximation) {
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, start, end, approximation});
+    jpeg.push_back(0x7F);  // the one-bit code 0, padded with ones
+  };
+  scan(0, 0, 0x00);
+  for (int k = 1; k <= bands; ++k) scan(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), 0x01);
+  for (int k = 1; k <= bands; ++k) scan(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), 0x10);
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
 // kRedOverBlueJpeg cut after the first `scanBytes` bytes of its scan data: no end marker.
 inline std::vector<std::uint8_t> TruncatedJpeg(std::size_t scanBytes) {
   return std::vector<std::uint8_t>(kRedOverBlueJpeg.begin(),

@@ -164,6 +164,19 @@ TEST(Texture2D, ImageAtThePixelCapLoadsAndOneRowMoreIsRefused) {
   EXPECT_EQ(texture.Height(), 2048);
 }
 
+TEST(Texture2D, ProgressiveJpegDecodesUpToTheScanCap) {
+  Texture2D texture(1, 1);
+  std::string error;
+  const std::vector<std::uint8_t> usual = TestImages::ProgressiveJpeg(4);  // 9 scans
+  ASSERT_TRUE(texture.LoadImage(usual, error)) << error;
+  EXPECT_EQ(texture.Width(), 8);
+  EXPECT_EQ(texture.GetPixel32(3, 3), (Color32{128, 128, 128, 255}));
+
+  // 127 scans, each of them re-reading the whole picture.
+  EXPECT_FALSE(texture.LoadImage(TestImages::ProgressiveJpeg(63), error));
+  EXPECT_NE(error.find("JPEG: more than 100 scans"), std::string::npos) << error;
+}
+
 // Outside bytes that are damaged, hostile or of another format: each gives a reason and leaves
 // the texture as it was. The sizes claimed in headers are refused before anything is allocated
 // for them, so the reason names the check that refused.
