@@ -202,28 +202,46 @@ inline std::vector<std::uint8_t> JpegWithOversizedHuffmanTable() {
   return jpeg;
 }
 
-// An 8 x 8 grey progressive JPEG (every pixel mid-grey) of 1 + 2 x bands scans (bands at most
-// 63): the DC scan, then for each of the first `bands` AC coefficients a scan of its high bit and
-// one refining its low bit. Each scan codes the one block as "nothing here" in a single byte.
-inline std::vector<std::uint8_t> ProgressiveJpeg(int bands) {
+// A grey progressive JPEG (every pixel mid-grey) of width x height pixels and 1 or 3 components
+// (sampled 1 x 1), in 1 + 2 x bands scans (bands at most 63): the DC scan of all components,
+// then for each of the first `bands` AC coefficients of the first component a scan of its high
+// bit and one refining its low bit. Each scan codes every block as "nothing here" in one bit.
+inline std::vector<std::uint8_t> ProgressiveJpeg(int bands, std::uint16_t width = 8, std::uint16_t height = 8,
+                                                 std::uint8_t components = 1) {
+  auto hi = [](unsigned value) { return static_cast<std::uint8_t>(value >> 8); };
+  auto lo = [](unsigned value) { return static_cast<std::uint8_t>(value); };
   std::vector<std::uint8_t> jpeg = {0xFF, 0xD8};
   jpeg.insert(jpeg.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
   jpeg.insert(jpeg.end(), 64, 1);
-  // Frame: progressive, 8 bits, 8 x 8, one component sampled 1 x 1 with table 0.
-  jpeg.insert(jpeg.end(), {0xFF, 0xC2, 0x00, 0x0B, 0x08, 0x00, 0x08, 0x00, 0x08, 0x01, 0x01, 0x11, 0x00});
+  // Frame: progressive, 8 bits, each component sampled 1 x 1 with table 0.
+  const unsigned frameLength = 8 + 3u * components;
+  jpeg.insert(jpeg.end(), {0xFF, 0xC2, hi(frameLength), lo(frameLength), 0x08, hi(height), lo(height), hi(width),
+                           lo(width), components});
+  for (std::uint8_t c = 1; c <= components; ++c) jpeg.insert(jpeg.end(), {c, 0x11, 0x00});
   // A DC and an AC table of one symbol each (0: no difference / end of band), one bit long.
   for (std::uint8_t table : {std::uint8_t{0x00}, std::uint8_t{0x10}}) {
     jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
     jpeg.insert(jpeg.end(), 15, 0);
     jpeg.push_back(0x00);
   }
-  auto scan = [&](std::uint8_t start, std::uint8_t end, std::uint8_t approximation) {
-    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, start, end, approximation});
-    jpeg.push_back(0x7F);  // the one-bit code 0, padded with ones
+  const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * ((height + 7) / 8);
+  // Bits of code 0, one per block of each component in the scan, padded with ones.
+  auto data = [&](std::size_t bits) {
+    jpeg.insert(jpeg.end(), bits / 8, 0x00);
+    if (bits % 8) jpeg.push_back(static_cast<std::uint8_t>(0xFF >> (bits % 8)));
   };
-  scan(0, 0, 0x00);
-  for (int k = 1; k <= bands; ++k) scan(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), 0x01);
-  for (int k = 1; k <= bands; ++k) scan(static_cast<std::uint8_t>(k), static_cast<std::uint8_t>(k), 0x10);
+  const unsigned dcLength = 6 + 2u * components;
+  jpeg.insert(jpeg.end(), {0xFF, 0xDA, hi(dcLength), lo(dcLength), components});
+  for (std::uint8_t c = 1; c <= components; ++c) jpeg.insert(jpeg.end(), {c, 0x00});
+  jpeg.insert(jpeg.end(), {0, 0, 0x00});
+  data(blocks * components);
+  auto acScan = [&](int k, std::uint8_t approximation) {
+    const auto band = static_cast<std::uint8_t>(k);
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, band, band, approximation});
+    data(blocks);
+  };
+  for (int k = 1; k <= bands; ++k) acScan(k, 0x01);
+  for (int k = 1; k <= bands; ++k) acScan(k, 0x10);
   jpeg.insert(jpeg.end(), {0xFF, 0xD9});
   return jpeg;
 }

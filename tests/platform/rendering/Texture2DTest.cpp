@@ -164,7 +164,7 @@ TEST(Texture2D, ImageAtThePixelCapLoadsAndOneRowMoreIsRefused) {
   EXPECT_EQ(texture.Height(), 2048);
 }
 
-TEST(Texture2D, ProgressiveJpegDecodesUpToTheScanCap) {
+TEST(Texture2D, ProgressiveJpegDecodesWithinTheScanCapAndTheWorkingMemoryLimit) {
   Texture2D texture(1, 1);
   std::string error;
   const std::vector<std::uint8_t> usual = TestImages::ProgressiveJpeg(4);  // 9 scans
@@ -175,6 +175,13 @@ TEST(Texture2D, ProgressiveJpegDecodesUpToTheScanCap) {
   // 127 scans, each of them re-reading the whole picture.
   EXPECT_FALSE(texture.LoadImage(TestImages::ProgressiveJpeg(63), error));
   EXPECT_NE(error.find("JPEG: more than 100 scans"), std::string::npos) << error;
+
+  // At the pixel cap in three full-size components: the decoder's working memory (all the
+  // coefficients of the picture) stays within its limit.
+  ASSERT_TRUE(texture.LoadImage(TestImages::ProgressiveJpeg(1, 4096, 4096, 3), error)) << error;
+  EXPECT_EQ(texture.Width(), 4096);
+  EXPECT_EQ(texture.Height(), 4096);
+  EXPECT_EQ(texture.GetPixel32(4095, 0), (Color32{128, 128, 128, 255}));
 }
 
 // Outside bytes that are damaged, hostile or of another format: each gives a reason and leaves
