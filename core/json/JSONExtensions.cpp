@@ -85,17 +85,18 @@ std::shared_ptr<Platform::Texture2D> JSONExtensions::ConvertToTexture2D(const Js
   const int height = object["height"].AsInt();
   if (!Platform::Texture2D::IsValidSize(width, height)) {
     ShellLog::LogWarning(LogSource::Shell,
-                         fmt::format("[JSONExtensions] ConvertToTexture2D: the size {}x{} is outside 1..{}; no texture.",
-                                     width, height, Platform::Texture2D::kMaxSize));
+                         fmt::format("[JSONExtensions] ConvertToTexture2D: the size {}x{} is outside 1..{} a side "
+                                     "or over {} pixels; no texture.",
+                                     width, height, Platform::Texture2D::kMaxSize, Platform::Texture2D::kMaxPixels));
     return nullptr;
   }
   // LoadImage gives the texture the image's own size, so start from the smallest one.
   auto texture = std::make_shared<Platform::Texture2D>(1, 1);
-  if (!texture->LoadImage(*bytes)) {
+  std::string error;
+  if (!texture->LoadImage(*bytes, error)) {
     ShellLog::LogWarning(LogSource::Shell,
-                         fmt::format("[JSONExtensions] ConvertToTexture2D: the {} bytes are not a PNG or JPEG image "
-                                     "of at most {} pixels a side; no texture.",
-                                     bytes->size(), Platform::Texture2D::kMaxSize));
+                         fmt::format("[JSONExtensions] ConvertToTexture2D: the {} bytes of \"texture\" give no texture: {}.",
+                                     bytes->size(), error));
     return nullptr;
   }
   return texture;

@@ -231,9 +231,9 @@ class JSONExtensions {
   // {"width", "height", "texture": Base64 of the PNG}.
   static Platform::JsonNode ConvertToJSON(const Platform::Texture2D& texture);
   // The texture the object describes, or nullptr (with a warning naming the reason) when the
-  // "texture" text is not Base64 of a PNG or JPEG image, or when "width", "height" or the image's
-  // own size lie outside 1..Texture2D::kMaxSize. The image is decoded before any texture is made,
-  // and the texture takes the image's own size, as the engine's image loading does.
+  // "texture" text is not Base64 of a sound PNG or JPEG image, or when "width", "height" or the
+  // image's own size lie outside Texture2D::IsValidSize. The image is decoded before any texture
+  // is made, and the texture takes the image's own size, as the engine's image loading does.
   static std::shared_ptr<Platform::Texture2D> ConvertToTexture2D(const Platform::JsonNode& json);
 };
 

@@ -55,8 +55,9 @@ class CachedData : public Libs::JSON::JSONBasedClass {
   Platform::JsonNode GetJSONArray() const;
 
   // The elements as records of T when Data is an array, else nullopt. Read from text: each
-  // object element becomes a new T (Init) that takes its place in the array; an element already
-  // turned into a T stays that instance. Made in this run: the elements that are T records.
+  // element becomes a new T (Init from an object; blank from anything else) that takes its place
+  // in the array; an element already turned into a T stays that instance. Made in this run: the
+  // elements that are T records.
   template <Tools::Extensions::CreatableRecord T>
   std::optional<Tools::Extensions::RecordList<T>> ConvertToList() {
     if (!_data.IsArray()) return std::nullopt;
@@ -72,8 +73,10 @@ class CachedData : public Libs::JSON::JSONBasedClass {
           list.push_back(std::move(record));
           continue;
         }
+        // An element that is no object gives a blank record, which takes its place too: left
+        // there, the next read (SetIntoList) would skip it and give a shorter list.
         auto record = Tools::Extensions::JSONExtensions::ConvertInto<T>(element);
-        if (element.IsObject()) _data.Set(i, Platform::JsonNode(record));
+        _data.Set(i, Platform::JsonNode(record));
         list.push_back(std::move(record));
       }
     } else {

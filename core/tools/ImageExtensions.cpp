@@ -50,8 +50,9 @@ class TemporaryTarget {
 std::shared_ptr<Texture2D> ReadBack(const Texture2D& source, Rect rect) {
   const int x = Whole(rect.x), y = Whole(rect.y), width = Whole(rect.width), height = Whole(rect.height);
   if (!Texture2D::IsValidSize(width, height)) {
-    Platform::Log::Error(fmt::format("[ImageExtensions] Cannot read back {}x{} pixels of '{}': a side is 1 to {} pixels.",
-                                     width, height, source.Name(), Texture2D::kMaxSize));
+    Platform::Log::Error(fmt::format(
+        "[ImageExtensions] Cannot read back {}x{} pixels of '{}': a side is 1 to {} pixels, {} pixels in all at most.",
+        width, height, source.Name(), Texture2D::kMaxSize, Texture2D::kMaxPixels));
     return nullptr;
   }
   auto target = RenderTexture::GetTemporary(source.Width(), source.Height(), 0, Platform::RenderTextureFormat::Default,
@@ -114,10 +115,9 @@ std::vector<std::uint8_t> ImageExtensions::GetBytes(const std::shared_ptr<Textur
 std::shared_ptr<Texture2D> ImageExtensions::LoadTexture(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return nullptr;
   auto texture = std::make_shared<Texture2D>(2, 2);
-  if (!texture->LoadImage(bytes)) {
-    Platform::Log::Error(fmt::format(
-        "[ImageExtensions] {} bytes are no PNG or JPEG image of at most {} pixels a side; no texture.", bytes.size(),
-        Texture2D::kMaxSize));
+  std::string error;
+  if (!texture->LoadImage(bytes, error)) {
+    Platform::Log::Error(fmt::format("[ImageExtensions] LoadTexture: {} bytes give no texture: {}.", bytes.size(), error));
     return nullptr;
   }
   return texture;
@@ -181,10 +181,13 @@ std::shared_ptr<Texture2D> ImageExtensions::Rescale(const std::shared_ptr<Textur
   const double factor = mode == RESCALE_MODE::COVER ? std::max(byWidth, byHeight) : std::min(byWidth, byHeight);
   const double newWidth = std::trunc(texture->Width() * factor);
   const double newHeight = std::trunc(texture->Height() * factor);
-  if (!(newWidth >= 1 && newHeight >= 1 && newWidth <= Texture2D::kMaxSize && newHeight <= Texture2D::kMaxSize)) {
-    Platform::Log::Error(fmt::format(
-        "[ImageExtensions] Rescaling '{}' of {}x{} to {}x{} gives no valid size (1 to {} a side); it keeps its size.",
-        texture->Name(), texture->Width(), texture->Height(), width, height, Texture2D::kMaxSize));
+  // In doubles first: the factor may be far beyond what an int holds.
+  if (!(newWidth >= 1 && newHeight >= 1 && newWidth <= Texture2D::kMaxSize && newHeight <= Texture2D::kMaxSize) ||
+      !Texture2D::IsValidSize(static_cast<int>(newWidth), static_cast<int>(newHeight))) {
+    Platform::Log::Error(fmt::format("[ImageExtensions] Rescaling '{}' of {}x{} to {}x{} gives no valid size (1 to {} a "
+                                     "side, {} pixels in all); it keeps its size.",
+                                     texture->Name(), texture->Width(), texture->Height(), width, height,
+                                     Texture2D::kMaxSize, Texture2D::kMaxPixels));
     return texture;
   }
   texture->Resize(static_cast<int>(newWidth), static_cast<int>(newHeight));

@@ -37,8 +37,9 @@ class ImageExtensions {
   // PNG bytes; throws std::runtime_error "Problem with image. Go to the Console to get details."
   // when encoding gives nothing (the reason is in the log).
   static std::vector<std::uint8_t> GetBytes(const std::shared_ptr<Platform::Texture2D>& texture);
-  // The PNG or JPEG image of the bytes; nullptr for no bytes, and with an error line for bytes
-  // that are no image or an image over the size cap (Texture2D::kMaxSize a side).
+  // The PNG or JPEG image of the bytes; nullptr for no bytes, and with an error line giving the
+  // reason for bytes that are no such image, damaged ones, or an image over the size caps
+  // (Texture2D::IsValidSize, refused from its header).
   static std::shared_ptr<Platform::Texture2D> LoadTexture(std::span<const std::uint8_t> bytes);
 
   // Reads back through a render target: the sprite's rectangle, the whole texture, or a

@@ -26,6 +26,18 @@ constexpr std::uint8_t Multiply(std::uint8_t a, std::uint8_t b) {
   return product;
 }
 
+// a^exponent by squaring: 16 products for the inverse's a^254 instead of 254, which keeps the
+// table within every compiler's budget for constant evaluation.
+constexpr std::uint8_t Power(std::uint8_t a, int exponent) {
+  std::uint8_t result = 1;
+  while (exponent) {
+    if (exponent & 1) result = Multiply(result, a);
+    a = Multiply(a, a);
+    exponent >>= 1;
+  }
+  return result;
+}
+
 constexpr std::uint8_t RotateLeft(std::uint8_t b, int n) {
   return static_cast<std::uint8_t>((b << n) | (b >> (8 - n)));
 }
@@ -42,9 +54,7 @@ constexpr Tables MakeTables() {
   for (int value = 0; value < 256; ++value) {
     auto a = static_cast<std::uint8_t>(value);
     // a^254 is a's inverse in GF(2^8) (and 0 for 0).
-    std::uint8_t inverse = 1;
-    for (int i = 0; i < 254; ++i) inverse = Multiply(inverse, a);
-    if (a == 0) inverse = 0;
+    const std::uint8_t inverse = Power(a, 254);
     auto s = static_cast<std::uint8_t>(inverse ^ RotateLeft(inverse, 1) ^ RotateLeft(inverse, 2) ^
                                        RotateLeft(inverse, 3) ^ RotateLeft(inverse, 4) ^ 0x63);
     tables.sbox[a] = s;

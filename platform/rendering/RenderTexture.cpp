@@ -29,7 +29,8 @@ RenderTexture::RenderTexture(int width, int height, int depthBuffer, RenderTextu
     : _width(width), _height(height), _depthBuffer(depthBuffer), _format(format), _readWrite(readWrite) {
   if (!Texture2D::IsValidSize(width, height))
     throw std::invalid_argument("RenderTexture: size " + std::to_string(width) + "x" + std::to_string(height) +
-                                " is outside 1.." + std::to_string(Texture2D::kMaxSize));
+                                " is outside 1.." + std::to_string(Texture2D::kMaxSize) + " a side or over " +
+                                std::to_string(Texture2D::kMaxPixels) + " pixels");
   _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32{});
 }
 
@@ -47,8 +48,8 @@ void RenderTexture::SetPixel32(int x, int y, Color32 color) {
 std::shared_ptr<RenderTexture> RenderTexture::GetTemporary(int width, int height, int depthBuffer,
                                                            RenderTextureFormat format, RenderTextureReadWrite readWrite) {
   if (!Texture2D::IsValidSize(width, height)) {
-    Log::Error(fmt::format("[RenderTexture] No temporary render target of {}x{}: a side is 1 to {} pixels.", width,
-                           height, Texture2D::kMaxSize));
+    Log::Error(fmt::format("[RenderTexture] No temporary render target of {}x{}: a side is 1 to {} pixels, {} pixels in all at most.",
+                           width, height, Texture2D::kMaxSize, Texture2D::kMaxPixels));
     return nullptr;
   }
   auto texture = std::make_shared<RenderTexture>(width, height, depthBuffer, format, readWrite);

@@ -23,7 +23,7 @@ enum class RenderTextureReadWrite { Default, Linear, sRGB };
 
 class RenderTexture : public Reflectable {
  public:
-  // A side outside [1, Texture2D::kMaxSize] throws std::invalid_argument.
+  // A size outside Texture2D::IsValidSize throws std::invalid_argument.
   RenderTexture(int width, int height, int depthBuffer = 0, RenderTextureFormat format = RenderTextureFormat::Default,
                 RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
 
@@ -40,7 +40,7 @@ class RenderTexture : public Reflectable {
   const std::vector<Color32>& Pixels() const { return _pixels; }
 
   // A render target for a short use, to give back with ReleaseTemporary. nullptr, with an error
-  // line, for a size outside [1, Texture2D::kMaxSize].
+  // line, for a size outside Texture2D::IsValidSize.
   static std::shared_ptr<RenderTexture> GetTemporary(int width, int height, int depthBuffer = 0,
                                                      RenderTextureFormat format = RenderTextureFormat::Default,
                                                      RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);

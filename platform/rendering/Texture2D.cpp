@@ -1,8 +1,6 @@
-#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,29 +11,15 @@
 
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/rendering/ImageDecoder.h"
 
 namespace Platform {
-namespace {
-
-bool IsPng(std::span<const std::uint8_t> bytes) {
-  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  return bytes.size() >= sizeof kSignature && std::memcmp(bytes.data(), kSignature, sizeof kSignature) == 0;
-}
-
-bool IsJpeg(std::span<const std::uint8_t> bytes) {
-  return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
-struct StbiFree {
-  void operator()(stbi_uc* pixels) const { stbi_image_free(pixels); }
-};
-
-}  // namespace
 
 Texture2D::Texture2D(int width, int height, TextureFormat format) : _width(width), _height(height), _format(format) {
   if (!IsValidSize(width, height))
     throw std::invalid_argument("Texture2D: size " + std::to_string(width) + "x" + std::to_string(height) +
-                                " is outside 1.." + std::to_string(kMaxSize));
+                                " is outside 1.." + std::to_string(kMaxSize) + " a side or over " +
+                                std::to_string(kMaxPixels) + " pixels");
   _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32{});
 }
 
@@ -131,28 +115,16 @@ bool Texture2D::Resize(int width, int height) {
 }
 
 bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes) {
-  // Only the two formats image data of the system comes in; stb's other decoders stay unused.
-  if (!IsPng(bytes) && !IsJpeg(bytes)) return false;
-  if (bytes.size() > static_cast<std::size_t>(INT_MAX)) return false;
-  const int length = static_cast<int>(bytes.size());
-  // Read the header first, so a hostile size is refused before the decoder allocates for it.
-  int width = 0, height = 0, channels = 0;
-  if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels)) return false;
-  if (!IsValidSize(width, height)) return false;
-  std::unique_ptr<stbi_uc, StbiFree> decoded(
-      stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, STBI_rgb_alpha));
-  if (!decoded || !IsValidSize(width, height)) return false;
+  std::string error;
+  return LoadImage(bytes, error);
+}
 
-  std::vector<Color32> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(Color32);
-  for (int row = 0; row < height; ++row) {
-    // Image row 0 is the top; ours is the bottom.
-    const stbi_uc* source = decoded.get() + static_cast<std::size_t>(row) * rowBytes;
-    std::memcpy(pixels.data() + static_cast<std::size_t>(height - 1 - row) * width, source, rowBytes);
-  }
-  _width = width;
-  _height = height;
-  _pixels = std::move(pixels);
+bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string& error) {
+  DecodedImage image;
+  if (!DecodeImage(bytes, image, error)) return false;
+  _width = image.width;
+  _height = image.height;
+  _pixels = std::move(image.pixels);
   return true;
 }
 

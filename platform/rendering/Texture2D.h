@@ -1,5 +1,6 @@
-// Texture2D: a CPU texture (RGBA, 8 bits per channel) with PNG/JPEG decoding and PNG encoding. A
-// texture is plain memory here: what the engine would upload to the GPU is the pixel array itself.
+// Texture2D: a CPU texture (RGBA, 8 bits per channel) with PNG/JPEG decoding (libpng,
+// libjpeg-turbo) and PNG encoding (stb). A texture is plain memory here: what the engine would
+// upload to the GPU is the pixel array itself.
 //
 //   Platform::Texture2D icon(2, 2);
 //   icon.SetPixel(0, 0, Platform::Color::Red());
@@ -28,16 +29,22 @@ namespace Platform {
 
 class Texture2D : public Reflectable {
  public:
-  // Largest side accepted, in pixels. 8192 x 8192 RGBA is 256 MiB, more than a phone gives one
-  // texture; a larger size in data is corrupt or hostile and is refused before any allocation.
+  // Largest side accepted, in pixels: what the GPUs of current phones take as one texture.
   static constexpr int kMaxSize = 8192;
+  // Largest number of pixels: 16 Mpx (4096 x 4096, or 8192 x 2048) is 64 MiB of RGBA, the most a
+  // phone should give one picture. A side cap alone would let 8192 x 8192 through (256 MiB, and
+  // as much again while a decoder works); a larger size in data is corrupt or hostile and is
+  // refused before any allocation.
+  static constexpr std::int64_t kMaxPixels = 16 * 1024 * 1024;
 
-  // width x height pixels of transparent black. A side outside [1, kMaxSize] throws
-  // std::invalid_argument: check sizes that come from data first (IsValidSize).
+  // width x height pixels of transparent black. A size outside IsValidSize throws
+  // std::invalid_argument: check sizes that come from data first.
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA32);
 
+  // Each side in [1, kMaxSize] and at most kMaxPixels in all.
   static constexpr bool IsValidSize(int width, int height) {
-    return width >= 1 && height >= 1 && width <= kMaxSize && height <= kMaxSize;
+    return width >= 1 && height >= 1 && width <= kMaxSize && height <= kMaxSize &&
+           static_cast<std::int64_t>(width) * height <= kMaxPixels;
   }
 
   int Width() const { return _width; }
@@ -73,12 +80,16 @@ class Texture2D : public Reflectable {
   void ReadPixels(Rect source, int destX, int destY);
 
   // Resamples the pixels (bilinear) to width x height. False, nothing changed, for a size
-  // outside [1, kMaxSize].
+  // outside IsValidSize.
   bool Resize(int width, int height);
 
   // Decodes a PNG or JPEG image into the texture, which takes the image's size. False, with the
-  // texture unchanged, for bytes that are no such image or an image with a side over kMaxSize.
+  // texture unchanged, for bytes that are no such image, damaged ones, or an image whose size is
+  // outside IsValidSize (refused from its header, before anything is allocated for it). The
+  // rules for outside bytes are those of DecodeImage (ImageDecoder.h).
   bool LoadImage(std::span<const std::uint8_t> bytes);
+  // The same, with the reason of a failure in error.
+  bool LoadImage(std::span<const std::uint8_t> bytes, std::string& error);
   // The texture as a PNG file (RGBA, 8 bits per channel); empty, with an error line, for an
   // unreadable texture or one whose format has no CPU decoder.
   std::vector<std::uint8_t> EncodeToPNG() const;

@@ -272,7 +272,9 @@ void PlayShow(SdkShowScript script, SdkAdScreen screen) {
     if (at <= 0 && Engine::IsMainThread())
       now.push_back(message);
     else
-      Schedule(at, [message] { ApplyAndDeliver(message); }, /*allowNow=*/false);
+      // Captured by init: a structured binding is no variable to capture before C++20 compilers
+      // all take it (clang 14 does not).
+      Schedule(at, [message = message] { ApplyAndDeliver(message); }, /*allowNow=*/false);
   }
   for (const SdkMessage& message : now) ApplyAndDeliver(message);
 }

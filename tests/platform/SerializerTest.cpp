@@ -160,6 +160,12 @@ TEST(Serializer, BadTextOrWrongShapeGivesNulloptWithAReasonAndNeverThrows) {
       {"number for a string", R"({"name":3})", "type must be string"},
       {"object for a list", R"({"tags":{}})", "type must be array"},
       {"wrong element", R"({"path":[{"x":"1"}]})", "must be read from a number"},
+      // Numbers inside containers fit their element type as fields do (a cast of 1e40 to an int
+      // is undefined behaviour, not just a wrong value).
+      {"map value out of range", R"({"scores":{"a":1e40}})", "does not fit a int32"},
+      {"map key out of range", R"({"byLevel":[[3e54,"x"]]})", "does not fit a int32"},
+      {"bool as a map value", R"({"scores":{"a":true}})", "int32 must be read from a number, not boolean"},
+      {"map pair that is no pair", R"({"byLevel":[[1]]})", "pair of key and value"},
       {"not UTF-8", "{\"name\":\"\xC3\"}", "invalid string"},
       {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", nullptr},
   };

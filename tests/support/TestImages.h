@@ -1,12 +1,19 @@
-// TestImages: small image files with known pixels, for the texture decoding tests.
+// TestImages: small image files with known pixels, and damaged or hostile variants made from
+// them, for the texture decoding tests.
 //
 //   Platform::Texture2D texture(1, 1);
 //   ASSERT_TRUE(texture.LoadImage(TestImages::kRedOverBluePng));
 //   EXPECT_EQ(texture.GetPixel32(0, 1), (Platform::Color32{255, 0, 0, 255}));   // the top row
+//   EXPECT_FALSE(texture.LoadImage(TestImages::PngClaiming(8192, 8192)));      // 100-odd bytes
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 namespace TestImages {
 
@@ -72,5 +79,177 @@ inline constexpr std::array<std::uint8_t, 45> kHugePngHeader = {
     0x00, 0x01, 0x86, 0xA0, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x5D, 0x7E, 0x16,
     0xD5, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82,
 };
+
+namespace Detail {
+
+inline std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline void PutBe32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+inline void AppendChunk(std::vector<std::uint8_t>& png, std::string_view type, const std::vector<std::uint8_t>& data) {
+  PutBe32(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typeAt = png.size();
+  png.insert(png.end(), type.begin(), type.end());
+  png.insert(png.end(), data.begin(), data.end());
+  PutBe32(png, Crc32(png.data() + typeAt, png.size() - typeAt));
+}
+
+// A zlib stream of the bytes in stored (uncompressed) blocks.
+inline std::vector<std::uint8_t> StoredZlib(const std::vector<std::uint8_t>& raw) {
+  std::vector<std::uint8_t> out = {0x78, 0x01};
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min<std::size_t>(raw.size() - at, 65535);
+    out.push_back(at + length == raw.size() ? 1 : 0);  // BFINAL on the last block
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(~length));
+    out.push_back(static_cast<std::uint8_t>(~length >> 8));
+    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+               raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  } while (at < raw.size());
+  std::uint32_t a = 1, b = 0;
+  for (std::uint8_t byte : raw) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  PutBe32(out, (b << 16) | a);
+  return out;
+}
+
+// Where the JPEG's frame header (SOF0) and scan header (SOS) start in kRedOverBlueJpeg.
+inline constexpr std::size_t kJpegFrameAt = 154;
+inline constexpr std::size_t kJpegScanAt = 593;
+inline constexpr std::size_t kJpegScanDataAt = 607;
+
+}  // namespace Detail
+
+struct PngChunk {
+  std::string_view type;
+  std::vector<std::uint8_t> data;
+};
+
+// A PNG of the given header fields whose image data is `rows` (each row its filter byte, then
+// its pixels as the PNG stores them) in stored zlib blocks; `chunks` (PLTE, tRNS, ...) go
+// between the header and the data.
+inline std::vector<std::uint8_t> MakePng(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                                         std::uint8_t colourType, const std::vector<std::uint8_t>& rows,
+                                         const std::vector<PngChunk>& chunks = {}, bool interlaced = false) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  Detail::PutBe32(header, width);
+  Detail::PutBe32(header, height);
+  header.insert(header.end(), {bitDepth, colourType, 0, 0, static_cast<std::uint8_t>(interlaced ? 1 : 0)});
+  Detail::AppendChunk(png, "IHDR", header);
+  for (const PngChunk& chunk : chunks) Detail::AppendChunk(png, chunk.type, chunk.data);
+  Detail::AppendChunk(png, "IDAT", Detail::StoredZlib(rows));
+  Detail::AppendChunk(png, "IEND", {});
+  return png;
+}
+
+// A well-formed PNG file of about 160 bytes whose header claims width x height pixels (8-bit
+// RGBA unless told otherwise) while its image data is one short row: the kind of file that must
+// be refused from its header, before anything is allocated for the size it claims.
+inline std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth = 8,
+                                             std::uint8_t colourType = 6) {
+  return MakePng(width, height, bitDepth, colourType, std::vector<std::uint8_t>(100, 0));
+}
+
+// A complete width x height PNG of black pixels, grey at 1 bit each, in stored zlib blocks: the
+// file is about as large as its rows (height x (1 + width / 8) bytes), so that no compression
+// ratio makes it suspect.
+inline std::vector<std::uint8_t> BlackPng(std::uint32_t width, std::uint32_t height) {
+  const std::size_t rowBytes = 1 + (width + 7) / 8;  // the filter byte, then the bits
+  return MakePng(width, height, 1, 0, std::vector<std::uint8_t>(rowBytes * height, 0));
+}
+
+// kRedOverBlueJpeg with its frame header claiming width x height: the scan still holds the
+// data of 8 x 8 pixels and ends early for anything larger.
+inline std::vector<std::uint8_t> JpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::vector<std::uint8_t> jpeg(kRedOverBlueJpeg.begin(), kRedOverBlueJpeg.end());
+  if (jpeg[Detail::kJpegFrameAt + 1] != 0xC0) throw std::logic_error("TestImages: the frame header moved");
+  const std::size_t size = Detail::kJpegFrameAt + 5;  // FF C0, length (2), precision, then height, width
+  jpeg[size] = static_cast<std::uint8_t>(height >> 8);
+  jpeg[size + 1] = static_cast<std::uint8_t>(height);
+  jpeg[size + 2] = static_cast<std::uint8_t>(width >> 8);
+  jpeg[size + 3] = static_cast<std::uint8_t>(width);
+  return jpeg;
+}
+
+// kRedOverBlueJpeg (about 2.4 KB) with one more Huffman table before its scan that claims 255
+// codes of every length from 10 to 16 bits: 1785 symbols where a table holds at most 256. The
+// codes themselves are consistent, so only a decoder that counts the symbols against its table
+// notices; one that does not writes past its tables.
+inline std::vector<std::uint8_t> JpegWithOversizedHuffmanTable() {
+  std::vector<std::uint8_t> body = {0x10};  // AC table 0, the one the scan uses for luma
+  for (int length = 1; length <= 16; ++length) body.push_back(length >= 10 ? 255 : 0);
+  for (int i = 0; i < 7 * 255; ++i) body.push_back(static_cast<std::uint8_t>(i * 37));
+  const std::size_t segment = body.size() + 2;
+  std::vector<std::uint8_t> jpeg(kRedOverBlueJpeg.begin(), kRedOverBlueJpeg.begin() + Detail::kJpegScanAt);
+  jpeg.insert(jpeg.end(), {0xFF, 0xC4, static_cast<std::uint8_t>(segment >> 8), static_cast<std::uint8_t>(segment)});
+  jpeg.insert(jpeg.end(), body.begin(), body.end());
+  jpeg.insert(jpeg.end(), kRedOverBlueJpeg.begin() + Detail::kJpegScanAt, kRedOverBlueJpeg.end());
+  return jpeg;
+}
+
+// A grey progressive JPEG (every pixel mid-grey) of width x height pixels and 1 or 3 components
+// (sampled 1 x 1), in 1 + 2 x bands scans (bands at most 63): the DC scan of all components,
+// then for each of the first `bands` AC coefficients of the first component a scan of its high
+// bit and one refining its low bit. Each scan codes every block as "nothing here" in one bit.
+inline std::vector<std::uint8_t> ProgressiveJpeg(int bands, std::uint16_t width = 8, std::uint16_t height = 8,
+                                                 std::uint8_t components = 1) {
+  auto hi = [](unsigned value) { return static_cast<std::uint8_t>(value >> 8); };
+  auto lo = [](unsigned value) { return static_cast<std::uint8_t>(value); };
+  std::vector<std::uint8_t> jpeg = {0xFF, 0xD8};
+  jpeg.insert(jpeg.end(), {0xFF, 0xDB, 0x00, 0x43, 0x00});  // one quantisation table of ones
+  jpeg.insert(jpeg.end(), 64, 1);
+  // Frame: progressive, 8 bits, each component sampled 1 x 1 with table 0.
+  const unsigned frameLength = 8 + 3u * components;
+  jpeg.insert(jpeg.end(), {0xFF, 0xC2, hi(frameLength), lo(frameLength), 0x08, hi(height), lo(height), hi(width),
+                           lo(width), components});
+  for (std::uint8_t c = 1; c <= components; ++c) jpeg.insert(jpeg.end(), {c, 0x11, 0x00});
+  // A DC and an AC table of one symbol each (0: no difference / end of band), one bit long.
+  for (std::uint8_t table : {std::uint8_t{0x00}, std::uint8_t{0x10}}) {
+    jpeg.insert(jpeg.end(), {0xFF, 0xC4, 0x00, 0x14, table, 1});
+    jpeg.insert(jpeg.end(), 15, 0);
+    jpeg.push_back(0x00);
+  }
+  const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * ((height + 7) / 8);
+  // Bits of code 0, one per block of each component in the scan, padded with ones.
+  auto data = [&](std::size_t bits) {
+    jpeg.insert(jpeg.end(), bits / 8, 0x00);
+    if (bits % 8) jpeg.push_back(static_cast<std::uint8_t>(0xFF >> (bits % 8)));
+  };
+  const unsigned dcLength = 6 + 2u * components;
+  jpeg.insert(jpeg.end(), {0xFF, 0xDA, hi(dcLength), lo(dcLength), components});
+  for (std::uint8_t c = 1; c <= components; ++c) jpeg.insert(jpeg.end(), {c, 0x00});
+  jpeg.insert(jpeg.end(), {0, 0, 0x00});
+  data(blocks * components);
+  auto acScan = [&](int k, std::uint8_t approximation) {
+    const auto band = static_cast<std::uint8_t>(k);
+    jpeg.insert(jpeg.end(), {0xFF, 0xDA, 0x00, 0x08, 0x01, 0x01, 0x00, band, band, approximation});
+    data(blocks);
+  };
+  for (int k = 1; k <= bands; ++k) acScan(k, 0x01);
+  for (int k = 1; k <= bands; ++k) acScan(k, 0x10);
+  jpeg.insert(jpeg.end(), {0xFF, 0xD9});
+  return jpeg;
+}
+
+// kRedOverBlueJpeg cut after the first `scanBytes` bytes of its scan data: no end marker.
+inline std::vector<std::uint8_t> TruncatedJpeg(std::size_t scanBytes) {
+  return std::vector<std::uint8_t>(kRedOverBlueJpeg.begin(),
+                                   kRedOverBlueJpeg.begin() + static_cast<std::ptrdiff_t>(Detail::kJpegScanDataAt + scanBytes));
+}
 
 }  // namespace TestImages

@@ -227,7 +227,8 @@ TEST(JSONExtensions, TextureTakesTheImageSizeOverTheClaimedOne) {
 
 TEST(JSONExtensions, BadTextureDataGivesNoTextureAndAWarning) {
   const std::string png = JSONExtensions::ConvertToJSON(Platform::Texture2D(1, 1))["texture"].Value();
-  const std::string huge = Selvik::Tools::Extensions::internal::EncodeBase64(TestImages::kHugePngHeader);
+  using Selvik::Tools::Extensions::internal::EncodeBase64;
+  const std::string huge = EncodeBase64(TestImages::kHugePngHeader);
   struct Case {
     const char* name;
     std::string texture;
@@ -237,11 +238,16 @@ TEST(JSONExtensions, BadTextureDataGivesNoTextureAndAWarning) {
   const Case cases[] = {
       {"not base64", "@@@@", 1, 1, "is not Base64"},
       {"empty", "", 1, 1, "is not Base64"},
-      {"not an image", "AAECAwQF", 1, 1, "not a PNG or JPEG"},
-      {"zero size", png, 0, 1, "outside 1..8192"},
-      {"absurd size", png, 1, 2000000000, "outside 1..8192"},
-      {"negative size", png, -5, 1, "outside 1..8192"},
-      {"image of 100000 x 1 pixels", huge, 1, 1, "not a PNG or JPEG image of at most 8192"},
+      {"not an image", "AAECAwQF", 1, 1, "not a PNG or JPEG file"},
+      {"zero size", png, 0, 1, "outside 1..8192 a side"},
+      {"absurd size", png, 1, 2000000000, "outside 1..8192 a side"},
+      {"negative size", png, -5, 1, "outside 1..8192 a side"},
+      {"over the pixel cap", png, 8192, 8192, "or over 16777216 pixels"},
+      {"image of 100000 x 1 pixels", huge, 1, 1, "100000x1 pixels, over the cap"},
+      {"PNG of 168 bytes claiming 8192 x 8192", EncodeBase64(TestImages::PngClaiming(8192, 8192)), 1, 1,
+       "8192x8192 pixels, over the cap"},
+      {"JPEG with a Huffman table of 1785 symbols", EncodeBase64(TestImages::JpegWithOversizedHuffmanTable()), 8, 8,
+       "JPEG: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -187,6 +187,21 @@ TEST_F(DataCacheRecordsTest, ListReadAfterARestartGivesTheSameInstancesOnEveryRe
   EXPECT_EQ(DataCache::GetJSONArray("scores").ToString(), R"([{"name":"a","value":1},{"name":"b","value":2}])");
 }
 
+TEST_F(DataCacheRecordsTest, StoredElementsThatAreNoObjectsReadAsTheSameBlankRecordsOnEveryRead) {
+  Preferences::SetString("scores", R"({"data":[{"name":"a","value":1},7,"x",null],"lifetime":-1,"date":1})");
+  auto first = DataCache::GetList<Score>("scores");
+  auto second = DataCache::GetList<Score>("scores");
+  ASSERT_TRUE(first && second);
+  ASSERT_EQ(first->size(), 4u);
+  EXPECT_EQ(*first, *second);
+  EXPECT_EQ((*first)[0]->name, "a");
+  for (std::size_t i = 1; i < first->size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ((*first)[i]->name, "");
+    EXPECT_EQ((*first)[i]->value, 0);
+  }
+}
+
 TEST_F(DataCacheRecordsTest, ArrayFromMemoryIsACopyWhileTheFirstReadAfterARestartIsTheRecordsOwn) {
   DataCache::CacheJSONArray("list", JsonNode::Parse("[1,2]"));
   JsonNode copy = DataCache::GetJSONArray("list");

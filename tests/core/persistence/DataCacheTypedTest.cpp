@@ -166,6 +166,21 @@ TEST_F(DataCacheTypedTest, DictionaryWithKeysAndValuesOfDifferentLengthsReadsAsN
   EXPECT_TRUE(capture.Contains(LogLevel::Warning, "differ in length"));
 }
 
+TEST_F(DataCacheTypedTest, StoredDictionaryWhoseNumbersFitNoKeyOrValueReadsAsNone) {
+  using Levels = std::map<int, std::int64_t>;
+  const char* cases[] = {
+      R"({"keys":[1,3e54],"values":[10,20]})",  // a key past any int
+      R"({"keys":[1,2],"values":[10,1e300]})",  // a value past any int64
+      R"({"keys":[1,true],"values":[10,20]})",  // a key that is no number
+  };
+  for (const char* text : cases) {
+    SCOPED_TRACE(text);
+    Preferences::SetString("levels", text);
+    EXPECT_EQ(DataCache::GetDictionary<Levels>("levels"), std::nullopt);
+    EXPECT_EQ(DataCache::GetDictionary<Levels>("levels", Levels{{0, 1}}), (Levels{{0, 1}}));
+  }
+}
+
 TEST_F(DataCacheTypedTest, TemporaryValueHoldsUntilItsExpiryAndThenGivesTheDefault) {
   DataCache::SetInt("bonus", 7, 2, TIME_UNIT::Minutes);
   const std::int64_t expiry = Platform::ManualClock::kDefaultUtcMilliseconds + 2 * 60000;

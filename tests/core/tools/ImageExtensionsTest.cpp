@@ -196,12 +196,23 @@ TEST_F(ImageExtensionsTest, LoadTextureRefusesWhatIsNoImageOrTooLarge) {
   EXPECT_EQ(decoded->Width(), 1);
   EXPECT_EQ(decoded->Height(), 2);
 
-  const std::vector<std::uint8_t> garbage{1, 2, 3, 4};
-  for (std::span<const std::uint8_t> bad : {std::span<const std::uint8_t>(garbage),
-                                            std::span<const std::uint8_t>(TestImages::kHugePngHeader)}) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"garbage", {1, 2, 3, 4}, "4 bytes give no texture: not a PNG or JPEG file"},
+      {"PNG header of 100000 x 1", {TestImages::kHugePngHeader.begin(), TestImages::kHugePngHeader.end()},
+       "100000x1 pixels, over the cap of 8192 a side and 16777216 in all"},
+      {"PNG of 168 bytes claiming 8192 x 8192", TestImages::PngClaiming(8192, 8192), "8192x8192 pixels, over the cap"},
+      {"JPEG with a Huffman table of 1785 symbols", TestImages::JpegWithOversizedHuffmanTable(), "JPEG: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     LogCapture capture;
-    EXPECT_EQ(ImageExtensions::LoadTexture(bad), nullptr);
-    EXPECT_TRUE(capture.Contains(LogLevel::Error, "no PNG or JPEG image of at most 8192 pixels a side"));
+    EXPECT_EQ(ImageExtensions::LoadTexture(c.bytes), nullptr);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, c.reason));
   }
 }
 

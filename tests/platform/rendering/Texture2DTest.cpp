@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "tests/support/TestImages.h"
@@ -26,10 +27,15 @@ TEST(Texture2D, NewTextureHasItsSizeAndTransparentBlackPixels) {
 }
 
 TEST(Texture2D, SizesOutsideTheCapAreRefusedAtConstruction) {
-  for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-4, 4}, {Texture2D::kMaxSize + 1, 1}}) {
+  for (auto [w, h] : {std::pair{0, 1}, {1, 0}, {-4, 4}, {Texture2D::kMaxSize + 1, 1}, {8192, 8192}}) {
     SCOPED_TRACE(testing::Message() << w << "x" << h);
     EXPECT_THROW(Texture2D(w, h), std::invalid_argument);
   }
+  // Both caps hold at once: a full side, or a full pixel count, but not both.
+  EXPECT_TRUE(Texture2D::IsValidSize(8192, 2048));
+  EXPECT_TRUE(Texture2D::IsValidSize(4096, 4096));
+  EXPECT_FALSE(Texture2D::IsValidSize(8192, 2049));
+  EXPECT_FALSE(Texture2D::IsValidSize(4097, 4096));
 }
 
 TEST(Texture2D, ReadsOutsideAreClampedToTheEdgeAndWritesOutsideIgnored) {
@@ -98,20 +104,132 @@ TEST(Texture2D, PngEncodingRoundTripsEveryPixel) {
   EXPECT_EQ(copy.GetPixels32(), pixels);
 }
 
-TEST(Texture2D, BytesThatAreNoImageLeaveTheTextureUnchanged) {
-  const std::vector<std::uint8_t> truncated(TestImages::kRedOverBluePng.begin(), TestImages::kRedOverBluePng.begin() + 40);
-  const std::vector<std::uint8_t> bitmap = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0};
-  const std::vector<std::vector<std::uint8_t>> cases = {
-      {}, {0x00, 0x01, 0x02}, truncated, bitmap,
-      std::vector<std::uint8_t>(TestImages::kHugePngHeader.begin(), TestImages::kHugePngHeader.end())};
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(i);
+TEST(Texture2D, PngOfEveryColourTypeDecodesToRgba) {
+  using TestImages::MakePng;
+  const Color32 kGrey{0x80, 0x80, 0x80, 255};
+  const Color32 kClear{0, 0, 0, 0};
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> png;
+    std::vector<Color32> topRow;  // left to right
+  };
+  const Case cases[] = {
+      {"grey, 1 bit", MakePng(2, 1, 1, 0, {0, 0b0100'0000}), {{0, 0, 0, 255}, {255, 255, 255, 255}}},
+      {"grey, 8 bits", MakePng(2, 1, 8, 0, {0, 0x00, 0x80}), {{0, 0, 0, 255}, kGrey}},
+      {"grey and alpha, 8 bits", MakePng(1, 1, 8, 4, {0, 0x80, 0x40}), {{0x80, 0x80, 0x80, 0x40}}},
+      {"RGB, 8 bits", MakePng(1, 1, 8, 2, {0, 255, 0, 0}), {kRed}},
+      {"RGB, 16 bits", MakePng(1, 1, 16, 2, {0, 0x00, 0xFF, 0x80, 0x01, 0xFF, 0xFF}), {{0, 0x80, 255, 255}}},
+      {"RGBA, 16 bits", MakePng(1, 1, 16, 6, {0, 0xFF, 0, 0, 0, 0, 0, 0x40, 0}), {{255, 0, 0, 0x40}}},
+      {"palette with transparency, 2 bits",
+       MakePng(3, 1, 2, 3, {0, 0b00'01'10'00},
+               {{"PLTE", {255, 0, 0, 0, 0, 255, 0, 0, 0}}, {"tRNS", {255, 255, 0}}}),
+       {kRed, kBlue, kClear}},
+      {"RGB with a transparent colour", MakePng(2, 1, 8, 2, {0, 255, 0, 0, 0, 0, 255}, {{"tRNS", {0, 0, 0, 0, 0, 255}}}),
+       {kRed, {0, 0, 255, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Texture2D texture(1, 1);
+    std::string error;
+    ASSERT_TRUE(texture.LoadImage(c.png, error)) << error;
+    ASSERT_EQ(texture.Width(), static_cast<int>(c.topRow.size()));
+    ASSERT_EQ(texture.Height(), 1);
+    EXPECT_EQ(texture.GetPixels32(), c.topRow);
+  }
+}
+
+TEST(Texture2D, InterlacedPngPutsEachPassInPlace) {
+  // 2 x 2 pixels over the passes that hold any: (0, 0) in the first, (1, 0) in the sixth, the
+  // second row in the seventh.
+  const std::vector<std::uint8_t> rows = {0, 255, 0, 0, 0, 0, 255, 0, 0, 0, 0, 255, 9, 9, 9};
+  Texture2D texture(1, 1);
+  std::string error;
+  ASSERT_TRUE(texture.LoadImage(TestImages::MakePng(2, 2, 8, 2, rows, {}, true), error)) << error;
+  EXPECT_EQ(texture.GetPixel32(0, 1), kRed);  // the top row
+  EXPECT_EQ(texture.GetPixel32(1, 1), (Color32{0, 255, 0, 255}));
+  EXPECT_EQ(texture.GetPixel32(0, 0), kBlue);
+  EXPECT_EQ(texture.GetPixel32(1, 0), (Color32{9, 9, 9, 255}));
+}
+
+TEST(Texture2D, ImageAtThePixelCapLoadsAndOneRowMoreIsRefused) {
+  Texture2D texture(1, 1);
+  std::string error;
+  ASSERT_TRUE(texture.LoadImage(TestImages::BlackPng(8192, 2048), error)) << error;
+  EXPECT_EQ(texture.Width(), 8192);
+  EXPECT_EQ(texture.Height(), 2048);
+  EXPECT_EQ(texture.GetPixel32(8191, 2047), (Color32{0, 0, 0, 255}));
+
+  EXPECT_FALSE(texture.LoadImage(TestImages::BlackPng(8192, 2049), error));
+  EXPECT_NE(error.find("8192x2049 pixels, over the cap"), std::string::npos) << error;
+  EXPECT_EQ(texture.Height(), 2048);
+}
+
+TEST(Texture2D, ProgressiveJpegDecodesWithinTheScanCapAndTheWorkingMemoryLimit) {
+  Texture2D texture(1, 1);
+  std::string error;
+  const std::vector<std::uint8_t> usual = TestImages::ProgressiveJpeg(4);  // 9 scans
+  ASSERT_TRUE(texture.LoadImage(usual, error)) << error;
+  EXPECT_EQ(texture.Width(), 8);
+  EXPECT_EQ(texture.GetPixel32(3, 3), (Color32{128, 128, 128, 255}));
+
+  // 127 scans, each of them re-reading the whole picture.
+  EXPECT_FALSE(texture.LoadImage(TestImages::ProgressiveJpeg(63), error));
+  EXPECT_NE(error.find("JPEG: more than 100 scans"), std::string::npos) << error;
+
+  // At the pixel cap in three full-size components: the decoder's working memory (all the
+  // coefficients of the picture) stays within its limit.
+  ASSERT_TRUE(texture.LoadImage(TestImages::ProgressiveJpeg(1, 4096, 4096, 3), error)) << error;
+  EXPECT_EQ(texture.Width(), 4096);
+  EXPECT_EQ(texture.Height(), 4096);
+  EXPECT_EQ(texture.GetPixel32(4095, 0), (Color32{128, 128, 128, 255}));
+}
+
+// Outside bytes that are damaged, hostile or of another format: each gives a reason and leaves
+// the texture as it was. The sizes claimed in headers are refused before anything is allocated
+// for them, so the reason names the check that refused.
+TEST(Texture2D, BytesThatAreNoImageLeaveTheTextureUnchangedWithAReason) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes png(TestImages::kRedOverBluePng.begin(), TestImages::kRedOverBluePng.end());
+  Bytes badCrc = png;
+  badCrc[45] ^= 0xFF;  // inside the image data: its chunk's check fails
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"empty", {}, "not a PNG or JPEG file"},
+      {"three bytes", {0x00, 0x01, 0x02}, "not a PNG or JPEG file"},
+      {"bitmap", {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0}, "not a PNG or JPEG file"},
+      {"PNG cut inside its header", Bytes(png.begin(), png.begin() + 20), "PNG: "},
+      {"PNG cut inside its data", Bytes(png.begin(), png.begin() + 50), "PNG: "},
+      {"PNG with a damaged chunk", badCrc, "PNG: "},
+      {"PNG header of 100000 x 1", Bytes(TestImages::kHugePngHeader.begin(), TestImages::kHugePngHeader.end()),
+       "100000x1 pixels, over the cap"},
+      {"PNG of 168 bytes claiming 8192 x 8192", TestImages::PngClaiming(8192, 8192), "8192x8192 pixels, over the cap"},
+      {"PNG of 168 bytes claiming 4096 x 4096", TestImages::PngClaiming(4096, 4096),
+       "4096x4096 pixels, more than its 168 bytes can hold"},
+      {"PNG claiming 0 x 0", TestImages::PngClaiming(0, 0), "PNG: "},
+      {"JPEG claiming 60000 x 60000", TestImages::JpegClaiming(60000, 60000), "60000x60000 pixels, over the cap"},
+      {"JPEG claiming 65535 x 65535", TestImages::JpegClaiming(65535, 65535), "JPEG: "},  // libjpeg's own limit
+      {"JPEG claiming 4096 x 4096", TestImages::JpegClaiming(4096, 4096),
+       "4096x4096 pixels, more than its 673 bytes can hold"},
+      {"JPEG whose scan ends early", TestImages::JpegClaiming(64, 64), "JPEG: "},
+      {"JPEG cut inside its scan", TestImages::TruncatedJpeg(20), "JPEG: "},
+      {"JPEG cut before its scan", TestImages::TruncatedJpeg(0), "JPEG: "},
+      {"JPEG with a Huffman table of 1785 symbols", TestImages::JpegWithOversizedHuffmanTable(), "JPEG: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     Texture2D texture(2, 1);
     texture.SetPixel32(0, 0, kRed);
-    EXPECT_FALSE(texture.LoadImage(cases[i]));
+    std::string error;
+    EXPECT_FALSE(texture.LoadImage(c.bytes, error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     EXPECT_EQ(texture.Width(), 2);
     EXPECT_EQ(texture.Height(), 1);
     EXPECT_EQ(texture.GetPixel32(0, 0), kRed);
+    EXPECT_FALSE(texture.LoadImage(c.bytes)) << "the form without a reason";
   }
 }
 
