@@ -165,7 +165,7 @@ TEST(Serializer, BadTextOrWrongShapeGivesNulloptWithAReasonAndNeverThrows) {
       {"map value out of range", R"({"scores":{"a":1e40}})", "does not fit a int32"},
       {"map key out of range", R"({"byLevel":[[3e54,"x"]]})", "does not fit a int32"},
       {"bool as a map value", R"({"scores":{"a":true}})", "int32 must be read from a number, not boolean"},
-      {"map pair that is no pair", R"({"byLevel":[[1]]})", "pair of key and value"},
+      {"map pair that is no pair", R"({"byLevel":[[1]]})", "an array of 2 elements"},
       {"not UTF-8", "{\"name\":\"\xC3\"}", "invalid string"},
       {"too deep", "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[", nullptr},
   };
