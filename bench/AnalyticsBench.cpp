@@ -3,7 +3,8 @@
 // one copy per provider). Nanoseconds and heap allocations per event on the main thread; the
 // allocations are counted by the global operator new of this program. Beside it, in the same
 // process: the 3 copies of the finished map alone, the floor of any router that gives each
-// provider its own map.
+// provider its own map. And the case mapping of keys against a bare ASCII loop (ASCII keys
+// must not pay for the full Unicode mapping).
 //
 //   build/release/bench/bench_AnalyticsBench --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
@@ -12,6 +13,7 @@
 // paused): they are the caller's cost, not the router's.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +23,7 @@
 
 #include "core/services/ServicesManager.h"
 #include "platform/Engine.h"
+#include "platform/TextCase.h"
 #include "platform/TypeRegistry.h"
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/analytics/AnalyticsConfigTemplate.h"
@@ -176,6 +179,12 @@ void BM_RouteEvent(benchmark::State& state) {
     allocations += t_allocations;
     ++next;
   }
+  // The timed sends did their work: the last caller's map was normalised in place.
+  if (next > 0) {
+    const ParameterMap& sent = batch.maps[next - 1];
+    if (!sent.contains("holetype") || sent.contains("holeType") || !sent.contains("occurence") || !sent.contains("id"))
+      state.SkipWithError("the event was not normalised");
+  }
   state.counters["allocs/event"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   benchmark::DoNotOptimize(g_sink);
 }
@@ -201,6 +210,48 @@ void BM_ThreeCopiesBaseline(benchmark::State& state) {
   benchmark::DoNotOptimize(g_sink);
 }
 BENCHMARK(BM_ThreeCopiesBaseline);
+
+// The case mapping of an ASCII key (the common case: ICU is not reached) against a bare ASCII
+// lowering loop, interleaved batch by batch in the same run; "ratio" is mapping / bare loop.
+// Arg 1: a key with one non-ASCII letter, which goes through ICU, against the same bare loop.
+std::string BareAsciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+  return out;
+}
+
+void BM_CaseMappingAgainstBareAsciiLoop(benchmark::State& state) {
+  const std::string key = state.range(0) == 0 ? "Player_Best_Score" : "Player_Best_Scöre";
+  const std::string expected = state.range(0) == 0 ? "player_best_score" : "player_best_scöre";
+  constexpr int kKeys = 256;
+  double mapped = 0, bare = 0;
+  std::uint64_t checksum = 0;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kKeys; ++i) {
+      std::string lowered = Platform::ToLowerInvariant(key);
+      checksum += lowered.size();
+      benchmark::DoNotOptimize(lowered);
+      if (i == 0 && lowered != expected) state.SkipWithError("wrong lower-case key");
+    }
+    auto middle = std::chrono::steady_clock::now();
+    for (int i = 0; i < kKeys; ++i) {
+      std::string lowered = BareAsciiLower(key);
+      checksum += lowered.size();
+      benchmark::DoNotOptimize(lowered);
+    }
+    auto end = std::chrono::steady_clock::now();
+    mapped += std::chrono::duration<double, std::nano>(middle - start).count();
+    bare += std::chrono::duration<double, std::nano>(end - middle).count();
+  }
+  const double keys = static_cast<double>(state.iterations()) * kKeys;
+  state.counters["ns/key"] = mapped / keys;
+  state.counters["bare ns/key"] = bare / keys;
+  state.counters["ratio"] = bare > 0 ? mapped / bare : 0;
+  benchmark::DoNotOptimize(checksum);
+}
+BENCHMARK(BM_CaseMappingAgainstBareAsciiLoop)->Arg(0)->Arg(1)->ArgName("nonAscii");
 
 }  // namespace
 

@@ -1,12 +1,10 @@
 // JsonNode parse and write against nlohmann::ordered_json on the same text, in one process.
 #include <benchmark/benchmark.h>
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 
 #include "platform/JsonNode.h"
-#include "platform/Serializer.h"
+#include "platform/Serializer.h"  // also brings nlohmann-json, the parser JsonNode is built on
 
 namespace {
 

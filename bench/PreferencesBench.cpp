@@ -1,16 +1,19 @@
-// Preferences store: bulk writes and one Save against raw SQLite UPSERTs in one transaction, one
-// frame's group commit, and single writes and reads on the calling thread.
+// Preferences store: bulk writes and one Save against the same rows committed straight through the
+// store's SQLite file layer in one transaction, one frame's group commit, and single writes and
+// reads on the calling thread.
 //
 //   build/release/bench/bench_PreferencesBench --benchmark_filter=Preferences
 #include "platform/Preferences.h"
+#include "platform/preferences/PreferencesFile.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,45 +50,29 @@ class TempDir {
   fs::path _path;
 };
 
-// The same file set-up and statement as the store's, driven directly on the calling thread.
+// The store's file layer driven directly on the calling thread: the same file set-up and UPSERT
+// statement in one transaction per Commit, without the store's map, writer thread or hand-overs.
+// The rows are gathered by Upsert and written by Commit, so only Commit needs timing.
 class RawStore {
  public:
   explicit RawStore(const fs::path& file) {
-    sqlite3_open(file.c_str(), &_db);
-    sqlite3_exec(_db,
-                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                 "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) "
-                 "WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_prepare_v2(_db,
-                       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
-                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                       -1, &_upsert, nullptr);
+    std::vector<Platform::PreferenceRow> loaded;
+    _file = Platform::PreferencesFile::Open(file, loaded);
+    if (!_file) std::abort();
   }
-  ~RawStore() {
-    sqlite3_finalize(_upsert);
-    sqlite3_close(_db);
-  }
-  void Begin() { sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); }
-  void Commit() { sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr); }
-  void Upsert(const std::string& key, int value) {
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_int(_upsert, 2, value);
-    Step();
-  }
+  void Begin() { _batch.rows.clear(); }
+  void Upsert(const std::string& key, int value) { _batch.rows.push_back({key, value}); }
   void Upsert(const std::string& key, const std::string& value) {
-    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(_upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
-    Step();
+    _batch.rows.push_back({key, value});
+  }
+  void Commit() {
+    std::string error;
+    if (!_file->Commit({&_batch, 1}, error)) std::abort();
   }
 
  private:
-  void Step() {
-    sqlite3_step(_upsert);
-    sqlite3_reset(_upsert);
-  }
-  sqlite3* _db = nullptr;
-  sqlite3_stmt* _upsert = nullptr;
+  std::unique_ptr<Platform::PreferencesFile> _file;
+  Platform::PreferenceBatch _batch;
 };
 
 std::vector<std::string> Keys(const std::string& prefix, int count) {
@@ -121,6 +108,12 @@ void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     const auto& values = texts[round % 2];
+    raw.Begin();
+    for (int i = 0; i < kRows; ++i) {
+      raw.Upsert(intKeys[i], round);
+      raw.Upsert(textKeys[i], values[i]);
+    }
+
     auto start = Clock::now();
     for (int i = 0; i < kRows; ++i) {
       Preferences::SetInt(intKeys[i], round);
@@ -129,12 +122,6 @@ void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
     auto written = Clock::now();
     Preferences::Save();
     auto saved = Clock::now();
-
-    raw.Begin();
-    for (int i = 0; i < kRows; ++i) {
-      raw.Upsert(intKeys[i], round);
-      raw.Upsert(textKeys[i], values[i]);
-    }
     raw.Commit();
     auto rawDone = Clock::now();
 
@@ -212,8 +199,8 @@ void BM_PreferencesFrameCommitThroughSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesFrameCommitThroughSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// (2c) What the frame's commit would cost the caller done synchronously: the same 10 rows as raw
-// UPSERTs in one transaction. Its tail (WAL checkpoints) is why commits run on a writer thread.
+// (2c) What the frame's commit would cost the caller done synchronously: the same 10 rows as
+// UPSERTs in one transaction on the calling thread. Its tail (WAL checkpoints) is why commits run on a writer thread.
 void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
   TempDir dir("raw");
   RawStore raw(dir.File("raw.db"));
@@ -224,12 +211,12 @@ void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    auto start = Clock::now();
     raw.Begin();
     for (int i = 0; i < 5; ++i) {
       raw.Upsert(intKeys[i], frame);
       raw.Upsert(textKeys[i], texts[frame % 2][i]);
     }
+    auto start = Clock::now();
     raw.Commit();
     samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());

@@ -1,7 +1,8 @@
 // Web layer costs against loopback servers:
 // - 2,000 small JSON posts through HttpClient beside a bare libcurl easy-handle loop doing the
 //   same posts on a reused connection, in the same run: the ratio of their throughputs is what
-//   to read (client_vs_bare). Two client modes: all queued at once and sent one at a time (the
+//   to read (client_vs_bare; client_vs_bare_p50, the median over neighbouring slices, is the
+//   steadier figure on a busy machine). Two client modes: all queued at once and sent one at a time (the
 //   queued client's use), and each awaited by the caller before the next is sent.
 // - 200 concurrent GETs through the engine's web requests: the total time until all are
 //   answered, and the main thread's cost per frame (Engine::Step, pump included) while they are
@@ -166,7 +167,9 @@ double AwaitedClientPosts(const std::string& url, int count) {
 }
 
 // 2,000 posts each way per iteration, interleaved in slices of 100 (alternating which goes
-// first) so that both see the same state of this shared machine.
+// first) so that both see the same state of this shared machine. Besides the ratio of the
+// totals, the median of the ratios of neighbouring slices: a burst of load from other work on
+// the machine then spoils a pair or two, not the figure.
 template <double (*Client)(const std::string&, int)>
 void BM_HttpClientJsonPostsVsBareCurl(benchmark::State& state) {
   constexpr int kSlice = 100;
@@ -176,21 +179,28 @@ void BM_HttpClientJsonPostsVsBareCurl(benchmark::State& state) {
   bareCurl.Posts(10);  // both connections open before timing
   Client(url, 10);
   double bare = 0, client = 0;
+  std::vector<double> pairRatios;
   for (auto _ : state) {
     for (int slice = 0; slice < kPosts / kSlice; ++slice) {
+      double bareSlice, clientSlice;
       if (slice % 2) {
-        bare += bareCurl.Posts(kSlice);
-        client += Client(url, kSlice);
+        bareSlice = bareCurl.Posts(kSlice);
+        clientSlice = Client(url, kSlice);
       } else {
-        client += Client(url, kSlice);
-        bare += bareCurl.Posts(kSlice);
+        clientSlice = Client(url, kSlice);
+        bareSlice = bareCurl.Posts(kSlice);
       }
+      bare += bareSlice;
+      client += clientSlice;
+      pairRatios.push_back(bareSlice / clientSlice);
     }
   }
+  std::sort(pairRatios.begin(), pairRatios.end());
   const double n = static_cast<double>(state.iterations()) * kPosts;
   state.counters["client_rps"] = n / client;
   state.counters["bare_rps"] = n / bare;
-  state.counters["client_vs_bare"] = bare / client;  // throughput ratio
+  state.counters["client_vs_bare"] = bare / client;  // throughput ratio of the totals
+  state.counters["client_vs_bare_p50"] = pairRatios[pairRatios.size() / 2];
 }
 BENCHMARK_TEMPLATE(BM_HttpClientJsonPostsVsBareCurl, QueuedClientPosts)->Iterations(4)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_HttpClientJsonPostsVsBareCurl, ChainedClientPosts)->Iterations(4)->Unit(benchmark::kMillisecond);

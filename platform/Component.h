@@ -39,9 +39,11 @@
 
 namespace Platform {
 
+class Collider;
 class Component;
 class SceneObject;
 class Transform;
+struct Collision;
 
 namespace Detail {
 enum CallbackBit : std::uint8_t {
@@ -113,6 +115,10 @@ class Component : public Object {
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
   virtual void OnDestroy() {}
+  // Physics (Physics.h), after the fixed step that found the contact, to the components of
+  // the body's object (or of a static collider's object). The collision is transient.
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnTriggerEnter(Collider& other) {}
 
   // Runs the routine synchronously up to its first wait, then from the frame loop. Needs the
   // owner active in the hierarchy: otherwise an error is logged, the routine is dropped and the

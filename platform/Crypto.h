@@ -1,12 +1,13 @@
 // Crypto: the cryptography of the framework: PBKDF2-HMAC-SHA1 key derivation, Rijndael with a
-// 256-bit block in CBC mode with PKCS#7 padding, MD5 digests, secure random bytes and Base64.
+// 256-bit block in CBC mode with PKCS#7 padding, MD5 digests, HMAC-SHA256, secure random bytes
+// and Base64.
 //
 //   Platform::Crypto::Bytes key = Platform::Crypto::Pbkdf2HmacSha1(passPhrase, salt, 1000, 32);
 //   Platform::Crypto::Bytes cipher = Platform::Crypto::Rijndael256CbcEncrypt(key, iv, plainBytes);
 //   std::string text = Platform::Crypto::Base64Encode(cipher);
 //
-// PBKDF2, MD5, random bytes and Base64 are OpenSSL's. OpenSSL offers only AES (Rijndael with the
-// 128-bit block), so the 256-bit-block Rijndael is written here (platform/crypto/Rijndael256.cpp)
+// PBKDF2, MD5, HMAC, random bytes and Base64 are OpenSSL's. OpenSSL offers only AES (Rijndael
+// with the 128-bit block), so the 256-bit-block Rijndael is written here (Rijndael256.cpp)
 // and checked against known-answer vectors of an independent implementation. It is a plain
 // table implementation, not hardened against cache-timing observers: it protects values at rest,
 // it is not meant for a network protocol.
@@ -78,6 +79,8 @@ class Crypto {
 
   // --- Digests and randomness -----------------------------------------------------------------
   static std::array<std::uint8_t, 16> Md5(ByteView data);
+  // HMAC (RFC 2104) with SHA-256: the 32-byte keyed digest of the data.
+  static std::array<std::uint8_t, 32> HmacSha256(ByteView key, ByteView data);
   // `count` bytes from the system's cryptographically secure generator; Failure when it has none.
   static Bytes RandomBytes(std::size_t count);
 

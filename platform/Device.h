@@ -41,8 +41,11 @@ struct DeviceSettings {
   RuntimePlatform platform = RuntimePlatform::Desktop;
   SystemLanguage systemLanguage = SystemLanguage::English;
   std::string deviceModel = "Desktop";
-  // Empty: made once from the machine id (or a random id kept in the data folder) on first use.
+  // Empty: made once on first use (see Device::DeviceUniqueIdentifier).
   std::string deviceUniqueIdentifier;
+  // Where the desktop reads the machine's id; tests point it at a file of their own. Not read
+  // from the settings resource.
+  std::string machineIdPath = "/etc/machine-id";
   int screenWidth = 1080;
   int screenHeight = 1920;
   // 0 where the system does not know it (common on desktops): callers fall back to a reference dpi.
@@ -66,6 +69,12 @@ class Device {
   static RuntimePlatform Platform() { return Settings().platform; }
   static SystemLanguage GetSystemLanguage() { return Settings().systemLanguage; }
   static const std::string& DeviceModel() { return Settings().deviceModel; }
+  // The file in the persistent-data folder that keeps a random device id.
+  static constexpr const char* kStoredDeviceIdFile = "device-id";
+
+  // 32 hex digits, the same on every run: the settings' value when set; else an HMAC-SHA256 of
+  // the machine's id keyed with the application identifier (never the machine id itself); else,
+  // with no usable machine id, a random id kept in kStoredDeviceIdFile of the data folder.
   static const std::string& DeviceUniqueIdentifier();
   static int ScreenWidth() { return Settings().screenWidth; }
   static int ScreenHeight() { return Settings().screenHeight; }

@@ -8,13 +8,15 @@
 // Order of one Step():
 //   1. Time: the clock's delta since the last frame, capped at Time::MaximumDeltaTime(),
 //      advances unscaled time; times the time scale it advances scaled time; FrameCount + 1.
+//      Input latches what was fed since the last frame (Input.h).
 //   2. A pending SIGTERM/SIGINT (InstallSignalHandlers) becomes focus loss + Quit().
 //   3. Start pass: Start of every component enabled since the last pass and not yet started
 //      (repeated until none is left, so a component added by a Start starts too).
 //   4. Fixed steps: as many as fit the scaled time gained since the last fixed step, at
 //      Time::FixedDeltaTime() each, at most kMaxFixedStepsPerFrame (the rest is dropped so a
-//      slow frame cannot snowball); each is a start pass then FixedUpdate of every component.
-//      A time scale of 0 runs none.
+//      slow frame cannot snowball); each is a start pass, FixedUpdate of every component, then
+//      the physics world's step with its contact callbacks (Physics.h). A time scale of 0 runs
+//      none.
 //   5. Start pass, then Update of every active and enabled component.
 //   6. Routines: every routine whose wait is over resumes (NextFrame, seconds, predicates...).
 //   7. LateUpdate.
@@ -113,7 +115,8 @@ class Engine {
   // Tests: stops every routine (their RAII guards run), deletes every object (kept objects
   // and templates too) without OnDisable/OnDestroy (a test resets after its locals are gone),
   // drops every web request in flight without settling its promise (same reason), resets
-  // the Android bridge and its stand-ins (Android::ResetForTests), clears hooks, events and
+  // the physics world, the input state, the render settings, the Android bridge and its
+  // stand-ins (Android::ResetForTests), clears hooks, events and
   // signal state, installs a SystemClock and resets time, time scale, fixed step and frame
   // count to their defaults. The calling thread becomes the main thread until the first Step.
   static void ResetForTests();

@@ -1,7 +1,9 @@
 // HttpClient: the one general HTTP client of the process, on a worker thread of its own. Keeps
 // connections alive between requests (one libcurl multi handle and its connection cache), TLS
 // 1.2 or later with peer and host verification always on, a 20 s time-out per request unless the
-// request gives one, host names cached for 60 s process-wide (shared with WebRequests).
+// request gives one (counted on the engine clock, Time::RealtimeSinceStartup, from its start),
+// host names cached for 60 s process-wide (shared with WebRequests). Redirects follow the same
+// rules as WebRequests' (no http hop once a hop used https).
 //
 //   Platform::HttpRequest post{.method = "POST", .url = url, .content = HttpContent::Text(json)};
 //   Platform::HttpClient::Send(post).Then([](const Platform::HttpResponse& r) { /* worker */ });
@@ -45,6 +47,11 @@ class HttpClient {
 
   // See above. From a continuation on the worker itself it only asks the worker to stop.
   static void Shutdown();
+
+  // The frame loop's check (Engine::Step calls it): wakes the worker when the time-out of a
+  // request in flight has passed on the engine clock, which a manual clock reaches only between
+  // frames. One atomic load when nothing is in flight.
+  static void CheckTimeOuts();
 };
 
 }  // namespace Platform

@@ -112,6 +112,8 @@ class JsonNode {
 
   // --- Parsing ------------------------------------------------------------------------------
   // Never throws: text that is not JSON (or nested deeper than kMaxDepth) gives an absent node.
+  // The whole text must be one JSON value with white space around it at most: anything after
+  // it, a NUL byte included, makes the text no JSON.
   static JsonNode Parse(std::string_view text);
   // The same, with the reason of a failure ("" on success).
   static JsonNode Parse(std::string_view text, std::string& error);
@@ -165,8 +167,8 @@ class JsonNode {
   ChildRange Children() const;
 
   // --- Values -------------------------------------------------------------------------------
-  // Conversions of other kinds: a string holding a number reads as that number ("12" -> 12,
-  // " 1.5 " -> 1.5, "abc" -> 0); a bool reads 1 or 0; null, absent, objects, arrays and records
+  // Conversions of other kinds: a string holding a number reads as that number, as
+  // NumberText reads numbers ("12" -> 12, " 1.5 " -> 1.5, "abc" -> 0, "+-5" -> 0); a bool reads 1 or 0; null, absent, objects, arrays and records
   // read 0. Fractions are cut toward zero; values outside the type's range saturate; NaN reads 0.
   int AsInt() const;
   std::int64_t AsLong() const;

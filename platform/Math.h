@@ -1,6 +1,7 @@
-// Math: the small vector, rectangle and rotation types of scene transforms and UI. Axes follow
-// the scene's convention: x right, y up, z forward; angles in degrees; Euler angles apply z, then
-// x, then y.
+// Math: the small vector, rectangle and rotation types of scene transforms and UI, and the
+// helpers of game code (SmoothDamp, MoveTowards, angles). Axes follow the scene's convention:
+// x right, y up, z forward (left-handed); angles in degrees; Euler angles (x, y, z) apply z
+// about forward first, then x about right, then y about up (Quaternion::Euler, EulerAngles).
 //
 //   Platform::Vector3 p{1, 0, 0};
 //   Platform::Quaternion q = Platform::Quaternion::Euler(0, 90, 0);
@@ -264,5 +265,134 @@ struct Quaternion {
     return Angle(a, b) <= degrees;
   }
 };
+
+// ---- scalar and vector helpers of game code ----
+
+namespace Mathf {
+
+inline constexpr float kInfinity = 3.402823466e+38f;
+
+constexpr float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+// a + (b - a) · t with t clamped to [0, 1].
+constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
+// Where v lies between a and b, clamped to [0, 1]; 0 when a == b.
+constexpr float InverseLerp(float a, float b, float v) {
+  return a == b ? 0 : Clamp01((v - a) / (b - a));
+}
+// Moves current towards target by at most maxDelta, never past it.
+inline float MoveTowards(float current, float target, float maxDelta) {
+  if (std::fabs(target - current) <= maxDelta) return target;
+  return current + (target > current ? maxDelta : -maxDelta);
+}
+// +1 for values >= 0 (zero counts as positive), -1 otherwise.
+constexpr float Sign(float v) { return v >= 0 ? 1.0f : -1.0f; }
+// v wrapped into [0, length).
+inline float Repeat(float v, float length) {
+  float r = v - std::floor(v / length) * length;
+  return r >= length ? 0 : r;
+}
+// The shortest signed difference from angle a to angle b, degrees in [-180, 180).
+inline float DeltaAngle(float a, float b) {
+  float d = Repeat(b - a, 360.0f);
+  return d >= 180.0f ? d - 360.0f : d;
+}
+
+// Critically damped smoothing of current towards target: the spring that reaches the target
+// fastest without oscillating. smoothTime (seconds, raised to 0.0001) is roughly the time to
+// get there; velocity is the caller's state, kept between calls; maxSpeed caps the speed.
+// It never overshoots: when a step would pass the target, the result is the target and the
+// velocity 0. A deltaTime <= 0 changes nothing. The response follows the exponential decay
+// e^(-2t/smoothTime), with the exponential approximated by a cubic for speed (Game
+// Programming Gems 4, "Critically Damped Ease-In/Ease-Out Smoothing").
+inline float SmoothDamp(float current, float target, float& velocity, float smoothTime,
+                        float deltaTime, float maxSpeed = kInfinity) {
+  if (!(deltaTime > 0)) return current;
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  const float maxChange = maxSpeed * smoothTime;
+  const float change = std::clamp(current - target, -maxChange, maxChange);
+  const float goal = current - change;
+  const float temp = (velocity + omega * change) * deltaTime;
+  velocity = (velocity - omega * temp) * decay;
+  float output = goal + (change + temp) * decay;
+  // Passing the original target (from either side) means the step overshot: stop on it.
+  if ((target - current > 0) == (output > target)) {
+    output = target;
+    velocity = 0;
+  }
+  return output;
+}
+
+}  // namespace Mathf
+
+// The vector form of Mathf::SmoothDamp: the same spring along the line to the target.
+inline Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                          float deltaTime, float maxSpeed = Mathf::kInfinity) {
+  if (!(deltaTime > 0)) return current;
+  smoothTime = std::max(0.0001f, smoothTime);
+  const float omega = 2.0f / smoothTime;
+  const float x = omega * deltaTime;
+  const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vector3 change = current - target;
+  const float maxChange = maxSpeed * smoothTime;
+  if (change.SqrMagnitude() > maxChange * maxChange) change = change.Normalized() * maxChange;
+  const Vector3 goal = current - change;
+  const Vector3 temp = (velocity + change * omega) * deltaTime;
+  velocity = (velocity - temp * omega) * decay;
+  Vector3 output = goal + (change + temp) * decay;
+  if (Vector3::Dot(target - current, output - target) > 0) {
+    output = target;
+    velocity = Vector3::Zero();
+  }
+  return output;
+}
+
+// Moves current towards target by at most maxDistance, never past it.
+inline Vector3 MoveTowards(Vector3 current, Vector3 target, float maxDistance) {
+  Vector3 d = target - current;
+  float m = d.Magnitude();
+  if (m <= maxDistance || m == 0) return target;
+  return current + d / m * maxDistance;
+}
+
+// The part of v in the plane of normal n (any length but zero).
+inline Vector3 ProjectOnPlane(Vector3 v, Vector3 n) {
+  float sq = n.SqrMagnitude();
+  if (sq < 1e-12f) return v;
+  return v - n * (Vector3::Dot(v, n) / sq);
+}
+
+// Angle in degrees between two directions, in [0, 180]; 0 when either is zero.
+inline float Angle(Vector3 a, Vector3 b) {
+  float d = std::sqrt(a.SqrMagnitude() * b.SqrMagnitude());
+  if (d < 1e-15f) return 0;
+  return std::acos(std::clamp(Vector3::Dot(a, b) / d, -1.0f, 1.0f)) * kRadToDeg;
+}
+
+// The rotation turning direction `from` onto direction `to` by the shortest arc.
+inline Quaternion FromToRotation(Vector3 from, Vector3 to) {
+  Vector3 f = from.Normalized(), t = to.Normalized();
+  if (f.SqrMagnitude() == 0 || t.SqrMagnitude() == 0) return Quaternion::Identity();
+  float d = Vector3::Dot(f, t);
+  if (d < -0.999999f) {
+    // Opposite: half a turn about any axis square to `from`.
+    Vector3 axis = Vector3::Cross(Vector3::Right(), f);
+    if (axis.SqrMagnitude() < 1e-6f) axis = Vector3::Cross(Vector3::Up(), f);
+    return Quaternion::AngleAxis(180, axis);
+  }
+  Vector3 c = Vector3::Cross(f, t);
+  return Quaternion{c.x, c.y, c.z, 1 + d}.Normalized();
+}
+
+// The turn of q about the vertical axis alone (for labels and characters that stay upright):
+// the rotation that points forward where q's forward points, flattened onto the ground.
+inline Quaternion YawOnly(Quaternion q) {
+  Vector3 f = q * Vector3::Forward();
+  f.y = 0;
+  if (f.SqrMagnitude() < 1e-12f) return Quaternion::Identity();
+  return Quaternion::LookRotation(f, Vector3::Up());
+}
 
 }  // namespace Platform

@@ -15,10 +15,12 @@
 //
 // Reading never throws: text that is not JSON, nesting deeper than JsonNode::kMaxDepth, or a
 // value of the wrong shape (a string for an int, an array for a record) gives std::nullopt and,
-// when asked, the reason. A number read into a record field or as the value itself must be a
-// number that fits the type (3000000000 does not fit an int, true is not a number); numbers
-// inside containers are converted as nlohmann-json does. A record's fields missing from the text,
-// or null there, keep the defaults of the default-constructed record.
+// when asked, the reason. A number read into an integer or a float, wherever it sits (a record
+// field, the value itself, an element or key of a container, an optional, an enum), must be a
+// number the type holds: 3000000000 and 1.5 do not fit an int, 1e300 does not fit a float, true
+// is not a number. A record's fields missing from the text, or null there, keep the defaults of
+// the default-constructed record. (The framework's JSON records, held by shared_ptr, bring their
+// own to_json/from_json through ToJSON and Init.)
 //
 // Hooks: a record with `void OnAfterDeserialize()` has it called once its fields are read; one
 // with `void OnBeforeSerialize()` has it called on a copy before the copy is written (the value
@@ -27,6 +29,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -38,6 +42,7 @@
 #include <utility>
 
 #include "platform/JsonNode.h"
+#include "platform/NumberFit.h"
 
 namespace Platform {
 
@@ -90,38 +95,151 @@ constexpr const char* NumberName() {
   else return sizeof(T) == 8 ? "uint64" : sizeof(T) == 4 ? "uint32" : sizeof(T) == 2 ? "uint16" : "uint8";
 }
 
-// Reads one value; numbers must be numbers that fit the target type (nlohmann alone would take a
-// bool for an int and narrow 1e20 into an int).
+[[noreturn]] void ThrowWrongType(const char* expected, const char* found);
+[[noreturn]] void ThrowWrongLength(std::size_t expected, std::size_t found);
+
+// Reads a number into an arithmetic type; it must be a number that T holds exactly (nlohmann
+// alone would take a bool for an int, cut 1.5 to 1, and convert 1e30 into an int with undefined
+// behaviour). A float takes any double that does not round to infinity.
+template <class T, class Json>
+void ReadNumber(const Json& json, T& out) {
+  if (!json.is_number()) ThrowNotANumber(NumberName<T>(), json.type_name());
+  if constexpr (std::is_integral_v<T>) {
+    bool fits;
+    if (json.is_number_unsigned()) {
+      fits = json.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    } else if (json.is_number_integer()) {
+      const auto v = json.template get<std::int64_t>();
+      if constexpr (std::is_signed_v<T>)
+        fits = v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+               v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+      else
+        fits = v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    } else {
+      fits = NumberFit::IsExactly<T>(json.template get<double>());
+    }
+    if (!fits) ThrowOutOfRange(NumberName<T>(), json.dump());
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (!NumberFit::FitsFloat(json.template get<double>())) ThrowOutOfRange("float", json.dump());
+  }
+  json.get_to(out);
+}
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsStdArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type {};
+template <class T>
+struct IsPair : std::false_type {};
+template <class A, class B>
+struct IsPair<std::pair<A, B>> : std::true_type {};
+
+template <class T>
+concept NlohmannJson = nlohmann::detail::is_basic_json<T>::value;
+
+// The containers whose elements ReadValue reads one by one, so that every number inside them is
+// checked as a field is (nlohmann's own readers convert them unchecked).
+template <class T>
+concept MapContainer = !NlohmannJson<T> && requires(T& map, typename T::key_type key, typename T::mapped_type value) {
+  map.try_emplace(std::move(key), std::move(value));
+  map.clear();
+};
+template <class T>
+concept SetContainer = !NlohmannJson<T> && !MapContainer<T> && requires(T& set, typename T::key_type key) {
+  requires std::is_same_v<typename T::key_type, typename T::value_type>;
+  set.insert(std::move(key));
+  set.clear();
+};
+template <class T>
+concept SequenceContainer = !NlohmannJson<T> && !std::is_same_v<T, std::string> &&
+                            requires(T& list, typename T::value_type element) {
+                              list.push_back(std::move(element));
+                              list.clear();
+                            };
+
+// Maps with text keys are JSON objects (as nlohmann writes them); maps with other keys arrays of
+// [key, value] pairs.
+template <class Map>
+constexpr bool kTextKeys = std::is_constructible_v<std::string, const typename Map::key_type&>;
+template <class T>
+concept ReadableMap = MapContainer<T> && (!kTextKeys<T> || std::is_constructible_v<typename T::key_type, std::string>);
+
+template <class T, class Json>
+void ReadValue(const Json& json, T& out);
+
+template <class Map, class Json>
+void ReadMap(const Json& json, Map& out) {
+  using Key = typename Map::key_type;
+  using Mapped = typename Map::mapped_type;
+  out.clear();
+  if constexpr (kTextKeys<Map>) {
+    if (!json.is_object()) ThrowWrongType("object", json.type_name());
+    for (auto member = json.begin(); member != json.end(); ++member) {
+      Mapped value{};
+      ReadValue(member.value(), value);
+      out.try_emplace(Key(member.key()), std::move(value));
+    }
+  } else {
+    if (!json.is_array()) ThrowWrongType("array", json.type_name());
+    for (const auto& entry : json) {
+      if (!entry.is_array()) ThrowWrongType("array", entry.type_name());
+      if (entry.size() != 2) ThrowWrongLength(2, entry.size());
+      Key key{};
+      ReadValue(entry[0], key);
+      Mapped value{};
+      ReadValue(entry[1], value);
+      out.try_emplace(std::move(key), std::move(value));  // as nlohmann: a repeated key keeps the first
+    }
+  }
+}
+
+// Reads one value: numbers (also as enums and inside optionals, arrays, pairs and containers)
+// through ReadNumber; everything else through its from_json.
 template <class T, class Json>
 void ReadValue(const Json& json, T& out) {
   if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-    if (!json.is_number()) ThrowNotANumber(NumberName<T>(), json.type_name());
-    if constexpr (std::is_integral_v<T>) {
-      bool fits;
-      if (json.is_number_unsigned()) {
-        fits = json.template get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-      } else if (json.is_number_integer()) {
-        const auto v = json.template get<std::int64_t>();
-        if constexpr (std::is_signed_v<T>)
-          fits = v >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
-                 v <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
-        else
-          fits = v >= 0 && static_cast<std::uint64_t>(v) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
-      } else {
-        const auto v = json.template get<double>();
-        // Both bounds as doubles are exact powers of two (or 0), so the test is exact.
-        fits = v >= static_cast<double>(std::numeric_limits<T>::min()) &&
-               v < 2.0 * static_cast<double>(std::numeric_limits<T>::max() / 2 + 1);
-      }
-      if (!fits) ThrowOutOfRange(NumberName<T>(), json.dump());
-    } else if constexpr (std::is_same_v<T, float>) {
-      const auto v = json.template get<double>();
-      if (v > static_cast<double>(std::numeric_limits<float>::max()) ||
-          v < -static_cast<double>(std::numeric_limits<float>::max()))
-        ThrowOutOfRange("float", json.dump());
+    ReadNumber(json, out);
+  } else if constexpr (std::is_enum_v<T>) {
+    std::underlying_type_t<T> number{};
+    ReadNumber(json, number);
+    out = static_cast<T>(number);
+  } else if constexpr (IsOptional<T>::value) {
+    if (json.is_null()) {
+      out.reset();
+      return;
     }
+    typename T::value_type value{};
+    ReadValue(json, value);
+    out = std::move(value);
+  } else if constexpr (IsStdArray<T>::value) {
+    if (!json.is_array()) ThrowWrongType("array", json.type_name());
+    if (json.size() != out.size()) ThrowWrongLength(out.size(), json.size());
+    for (std::size_t i = 0; i < out.size(); ++i) ReadValue(json[i], out[i]);
+  } else if constexpr (IsPair<T>::value) {
+    if (!json.is_array()) ThrowWrongType("array", json.type_name());
+    if (json.size() != 2) ThrowWrongLength(2, json.size());
+    ReadValue(json[0], out.first);
+    ReadValue(json[1], out.second);
+  } else if constexpr (ReadableMap<T>) {
+    ReadMap(json, out);
+  } else if constexpr (SetContainer<T> || SequenceContainer<T>) {
+    if (!json.is_array()) ThrowWrongType("array", json.type_name());
+    out.clear();
+    for (const auto& element : json) {
+      typename T::value_type value{};
+      ReadValue(element, value);
+      if constexpr (SequenceContainer<T>)
+        out.push_back(std::move(value));
+      else
+        out.insert(std::move(value));
+    }
+  } else {
+    json.get_to(out);
   }
-  json.get_to(out);
 }
 
 template <class Json, class T>

@@ -23,8 +23,8 @@ namespace Time {
 inline constexpr double kDefaultMaximumDeltaTime = 1.0 / 3.0;
 // The physics step: 50 fixed updates per second of scaled time.
 inline constexpr double kDefaultFixedDeltaTime = 0.02;
-// The smallest fixed step accepted; smaller values (a step scaled with a time scale of 0)
-// are raised to it so that the fixed loop always ends.
+// The smallest fixed step accepted; smaller positive values are raised to it so that the
+// fixed loop always ends.
 inline constexpr double kMinimumFixedDeltaTime = 0.0001;
 
 // Scaled seconds at the start of this frame. Inside FixedUpdate: the time of this fixed step.
@@ -44,8 +44,8 @@ double TimeScale();
 void SetTimeScale(double scale);
 
 double FixedDeltaTime();
-// Finite values >= 0; below kMinimumFixedDeltaTime they are raised to it. Others are refused
-// with an error.
+// Finite values > 0; below kMinimumFixedDeltaTime they are raised to it. 0 (a step scaled by
+// a time scale of 0) keeps the last step. Others are refused with an error.
 void SetFixedDeltaTime(double seconds);
 // Scaled time of the last fixed step.
 double FixedTime();

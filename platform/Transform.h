@@ -6,11 +6,22 @@
 //   Platform::Vector3 world = t.Position();   // through every parent
 #pragma once
 
+#include <cstdint>
+
 #include "platform/Math.h"
 
 namespace Platform {
 
 class SceneObject;
+
+namespace Detail {
+// Counts changes of any local pose or parent. Readers that copy world poses elsewhere (the
+// physics world's static colliders) compare it to skip their sync when nothing moved.
+inline std::uint64_t g_transformEpoch = 0;
+// Counts changes of parents (SetParent): the physics world then sees which body each collider
+// belongs to again.
+inline std::uint64_t g_hierarchyEpoch = 0;
+}  // namespace Detail
 
 class Transform {
  public:
@@ -20,13 +31,22 @@ class Transform {
   SceneObject* Owner() const { return _owner; }
 
   Vector3 LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(Vector3 p) { _localPosition = p; }
+  void SetLocalPosition(Vector3 p) {
+    _localPosition = p;
+    ++Detail::g_transformEpoch;
+  }
   Quaternion LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(Quaternion q) { _localRotation = q.Normalized(); }
+  void SetLocalRotation(Quaternion q) {
+    _localRotation = q.Normalized();
+    ++Detail::g_transformEpoch;
+  }
   Vector3 LocalScale() const { return _localScale; }
-  void SetLocalScale(Vector3 s) { _localScale = s; }
+  void SetLocalScale(Vector3 s) {
+    _localScale = s;
+    ++Detail::g_transformEpoch;
+  }
   Vector3 LocalEulerAngles() const { return _localRotation.EulerAngles(); }
-  void SetLocalEulerAngles(Vector3 degrees) { _localRotation = Quaternion::Euler(degrees); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Quaternion::Euler(degrees)); }
 
   // World pose. With non-uniform scales under rotations the world scale is an approximation.
   Vector3 Position() const;

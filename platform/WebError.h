@@ -41,6 +41,8 @@ class WebError : public std::runtime_error {
   static constexpr const char* kShutDown = "HTTP client shut down";
   static constexpr const char* kTooManyRedirects = "Too many redirects";
   static constexpr const char* kAnswerTooLarge = "Answer too large";
+  // Kind SecureConnection: a redirect chain that reached https led back to http.
+  static constexpr const char* kInsecureRedirect = "Redirect from https to http refused";
 
  private:
   WebErrorKind _kind;

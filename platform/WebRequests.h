@@ -25,10 +25,13 @@
 // A host name under ".invalid" fails as unresolvable without any lookup.
 //
 // Time-outs are whole seconds for the whole exchange; 0 (or less) means kDefaultTimeoutSeconds,
-// so no request stays pending for ever. Redirects are followed (at most 10, http and https only;
-// never from https to http). TLS 1.2 or later with peer and host verification, always. Host
-// names are cached for 60 s, process-wide (shared with HttpClient). Answers held in memory are
-// limited to kMaxAnswerBytes; downloads to a file are not.
+// so no request stays pending for ever. They count on the engine clock (RealtimeSinceStartup)
+// from the request's start and are checked by the pump, so a test's manual clock moves them.
+// Redirects are followed (at most 10, http and https only; once a hop used https, a later http
+// hop is refused before anything is sent to it, with the WebError kInsecureRedirect). TLS 1.2
+// or later with peer and host verification, always. Host names are cached for 60 s,
+// process-wide (shared with HttpClient). Answers held in memory are limited to kMaxAnswerBytes;
+// downloads to a file are not.
 #pragma once
 
 #include <cstddef>
@@ -76,14 +79,20 @@ class WebRequests {
   // The frame loop's step (Engine::Step calls it). One atomic load when nothing is in flight.
   static void Pump();
 
-  // Main thread: blocks until a socket of a request in flight is ready, libcurl's timer is
-  // due, or maxSeconds have passed; returns at once when nothing is in flight or a request is
+  // Main thread: blocks until a socket of a request in flight is ready, libcurl's timer or a
+  // time-out is due, or maxSeconds have passed; returns at once when nothing is in flight or a request is
   // waiting to start. For headless loops and tests that wait for the network without spinning.
   // Returns whether something is ready for the next Pump().
   static bool WaitForActivity(double maxSeconds);
 
   // Tests: drops every request (engine reset); their promises never settle.
   static void ResetForTests();
+
+  // Tests: every transfer of the process started from now on (these requests and HttpClient's)
+  // trusts only the certificates of `pem` (PEM text), so a loopback TLS server with a
+  // certificate of its own can be reached; peer and host verification stay on. Empty: the
+  // system's roots again.
+  static void SetTrustedRootsForTests(std::string pem);
 };
 
 }  // namespace Platform

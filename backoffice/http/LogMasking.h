@@ -2,9 +2,13 @@
 // request or an answer body (the back-office "[POST][-->]" and "[POST][<--]" lines, downloads)
 // logs the masked copy; what is sent and what the caller receives stay as they are.
 //
-//   ShellLog::Log(LogSource::Web, "[POST][-->][" + url + "] " + LogMasking::MaskedText(parameters));
+//   ShellLog::Log(LogSource::Web, "[POST][-->][" + url + "]", LogMasking::Masked(parameters));
 //   JsonNode shown = LogMasking::MaskSecrets(envelope);   // a deep copy; `envelope` unchanged
 //   LogMasking::IsSecretKey("access_token");              // true
+//
+// Log lines take Masked / MaskedBody rather than the masked text: ShellLog builds an argument's
+// text only for a line it writes, and masking an answer of a megabyte costs tens of
+// milliseconds, mostly for nothing when the Web source is off.
 //
 // A member is secret when its key contains "password", "token" or "secret" in any case
 // ("Password", "access_token", "client_secret"); its value, whatever it holds (text, number,
@@ -13,6 +17,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/JsonNode.h"
 
@@ -36,6 +41,27 @@ class LogMasking {
   // Text that may be JSON (a body as it arrived): the masked compact text when it parses as an
   // object or an array; otherwise the text unchanged (it has no members to hide).
   static std::string MaskedBodyText(std::string_view text);
+
+  // A log argument whose text (ToString, which ShellLog calls only for a line it writes) is
+  // MaskedText of the node. It shares the node: pass it straight to the log call.
+  class Masked {
+   public:
+    explicit Masked(Platform::JsonNode json) : _json(std::move(json)) {}
+    std::string ToString() const { return MaskedText(_json); }
+
+   private:
+    Platform::JsonNode _json;
+  };
+
+  // The same for a body as text (MaskedBodyText). Holds a view: the text must outlive the call.
+  class MaskedBody {
+   public:
+    explicit MaskedBody(std::string_view text) : _text(text) {}
+    std::string ToString() const { return MaskedBodyText(_text); }
+
+   private:
+    std::string_view _text;
+  };
 };
 
 }  // namespace Selvik::Tools::NET

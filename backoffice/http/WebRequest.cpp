@@ -90,14 +90,14 @@ Promise<JsonNode> WebRequest::GetRequest(std::string url) {
 }
 
 Promise<JsonNode> WebRequest::PostRequest(std::string url, const JsonNode& parameters, int requestTimeout,
-                                          std::shared_ptr<const FormFile> file) {
+                                          std::shared_ptr<const FormFile> file, Platform::HttpHeaders headers) {
   Promise<JsonNode> result;
   Platform::FormData form;
   if (auto refused = BuildForm(parameters, file.get(), form)) {
     RejectInFrame(result, refused);
     return result;
   }
-  Platform::WebRequests::PostForm(std::move(url), form, requestTimeout)
+  Platform::WebRequests::PostForm(std::move(url), form, requestTimeout, std::move(headers))
       .Response()
       .Then(
           [result](const HttpResponse& response) {
@@ -116,7 +116,7 @@ Promise<JsonNode> WebRequest::DownloadJSON(std::string url) {
   Promise<JsonNode> result;
   DownloadText(url).Then(
       [result, url](const std::string& text) {
-        ShellLog::Log(LogSource::Web, "Content : " + LogMasking::MaskedBodyText(text));
+        ShellLog::Log(LogSource::Web, "Content :", LogMasking::MaskedBody(text));
         JsonNode node = JsonNode::Parse(text);
         // An array or a plain value is no more the object the caller wants than a bad text.
         if (!node.IsObject()) {

@@ -29,6 +29,7 @@
 #include <string>
 
 #include "backoffice/http/FormFile.h"
+#include "platform/HttpHeaders.h"
 #include "platform/JsonNode.h"
 #include "platform/Promise.h"
 
@@ -53,10 +54,11 @@ class WebRequest {
   //
   // Refused, with the promise rejected and nothing sent: parameters that are not an object, a
   // member whose value is JSON null (it has no text form: std::invalid_argument naming the key),
-  // and a file without bytes (FromPath of a file that could not be read).
+  // and a file without bytes (FromPath of a file that could not be read). `headers` go with the
+  // request (the offline pool's Idempotency-Key); a bad one is refused the same way.
   static Platform::Promise<Platform::JsonNode> PostRequest(
       std::string url, const Platform::JsonNode& parameters = {}, int requestTimeout = kDefaultPostTimeoutSeconds,
-      std::shared_ptr<const Services::DevTools::Request::FormFile> file = nullptr);
+      std::shared_ptr<const Services::DevTools::Request::FormFile> file = nullptr, Platform::HttpHeaders headers = {});
 
   static Platform::Promise<std::string> DownloadTextFile(std::string url);
 

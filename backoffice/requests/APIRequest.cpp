@@ -12,6 +12,7 @@ void APIRequest::Init(const Platform::JsonNode& json) {
   Route = object["route"].Value();
   Parameters = object["parameters"].AsObject();
   UseAppSlug = object["useAppSlug"].AsBool();
+  IdempotencyKey = object["idempotencyKey"].Value();
 }
 
 Platform::JsonNode APIRequest::ToJSON() const {
@@ -20,6 +21,7 @@ Platform::JsonNode APIRequest::ToJSON() const {
   // The parameters are copied: the stored form must not change with the caller's object.
   json.Set("parameters", Parameters.IsObject() ? Parameters.Clone() : Platform::JsonNode::Object());
   json.Set("useAppSlug", UseAppSlug);
+  json.Add("idempotencyKey", IdempotencyKey);  // Add leaves an empty key out
   return json;
 }
 

@@ -4,7 +4,7 @@
 //
 //   APIRequest request("/admin/application/update", parameters, /*useAppSlug=*/true);
 //   if (request.UseAdmin()) RequestHandler::PostAsAdmin(request.Route, {}, request.Parameters);
-//   Platform::JsonNode stored = request.ToJSON();   // {"route", "parameters", "useAppSlug"}
+//   Platform::JsonNode stored = request.ToJSON();   // {"route", "parameters", "useAppSlug", ...}
 #pragma once
 
 #include <string>
@@ -27,12 +27,15 @@ class APIRequest : public Libs::JSON::JSONBasedClass {
   // nothing.
   void Init(const Platform::JsonNode& json) override;
   using JSONBasedClass::Init;
-  // {"route", "parameters", "useAppSlug"} in that order.
+  // {"route", "parameters", "useAppSlug"} in that order, then "idempotencyKey" when there is one.
   Platform::JsonNode ToJSON() const override;
 
   std::string Route;
   Platform::JsonNode Parameters;
   bool UseAppSlug = false;
+  // Given by the offline pool and sent with every replay, so that a back office that has already
+  // applied the request (its answer lost to a time-out or a kill) does not apply it again.
+  std::string IdempotencyKey;
 };
 
 }  // namespace Selvik::Services::DevTools::Request

@@ -29,8 +29,10 @@ void APIResponse::Init(const Platform::JsonNode& json) {
 }
 
 Platform::JsonNode APIResponse::ToJSON() const {
-  Platform::JsonNode json = Platform::JsonNode::Object();
-  json.Set("data", Data);  // a null Data is left out: JSON nulls are not stored
+  // A missing "data" reads as an empty object, so an envelope without data writes a JSON null
+  // to read back the same. Set stores no null (a null is absent); parsed text keeps one.
+  Platform::JsonNode json = Data.IsAbsent() ? Platform::JsonNode::Parse(R"({"data":null})") : Platform::JsonNode::Object();
+  if (!Data.IsAbsent()) json.Set("data", Data);
   json.Set("status", Status);
   Platform::JsonNode errors = Platform::JsonNode::Array();
   for (const SelvikError& error : Errors) errors.Add(error.ToJSON());

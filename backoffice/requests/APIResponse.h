@@ -38,7 +38,8 @@ class APIResponse : public Libs::JSON::JSONBasedClass {
 
   void Init(const Platform::JsonNode& json) override;
   using JSONBasedClass::Init;
-  // {"data": Data (left out when null), "status": Status, "errors": [{"code", "message"}, ...]}.
+  // {"data": Data (a JSON null when there is none), "status": Status, "errors": [{"code",
+  // "message"}, ...]}: read back, it gives the same Data, so copies and cached envelopes keep it.
   Platform::JsonNode ToJSON() const override;
   // "Status : NAME\n", then "Data : json\n" when Data is set, then "Errors : [" with
   // "\tCode : NAME-or-number\n\tMessage : text\n" per error and "]" when there are errors.

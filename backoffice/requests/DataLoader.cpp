@@ -36,18 +36,17 @@ bool IsUnresolvedHost(const std::exception_ptr& error) {
 
 // Flushes the pool first when asked, then sends as an admin or an ordinary post; a request that
 // failed for an unresolved host name joins the pool (when it asked to), and the failure goes on.
-Promise<APIResponse> Send(const std::string& route, const DataLoader::Text& serverUrl, const JsonNode& parameters,
-                          bool useOrgSlug, bool useAppSlug, bool adminUse, bool poolRequest, bool needSDKInitialized,
-                          DataLoader::File file, DataLoader::Environment environment) {
-  Promise<bool> before = poolRequest ? DataLoader::FlushRequestsPool(false) : Promise<bool>::Resolved(true);
+Promise<APIResponse> Send(const DataLoader::Query& query) {
+  Promise<bool> before = query.poolRequest ? DataLoader::FlushRequestsPool(false) : Promise<bool>::Resolved(true);
   return before
-      .Then([=](bool) {
-        if (adminUse)
-          return RequestHandler::PostAsAdmin(route, serverUrl, parameters, useOrgSlug, useAppSlug, false, file,
-                                             environment);
-        return RequestHandler::Post(route, parameters, needSDKInitialized, file);
+      .Then([query](bool) {
+        if (query.adminUse)
+          return RequestHandler::PostAsAdmin(query.route, query.serverUrl, query.parameters, query.useOrgSlug,
+                                             query.useAppSlug, false, query.file, query.environment);
+        return RequestHandler::Post(query.route, query.parameters, query.needSDKInitialized, query.file);
       })
-      .Catch([=](const std::exception_ptr& error) {
+      .Catch([route = query.route, parameters = query.parameters, useAppSlug = query.useAppSlug,
+              poolRequest = query.poolRequest](const std::exception_ptr& error) {
         if (poolRequest && IsUnresolvedHost(error))
           DataLoader::REQUESTS_POOL().AddRequest(APIRequest(route, parameters, useAppSlug));
       });
@@ -64,17 +63,17 @@ Promise<bool> DataLoader::FlushRequestsPool(bool isSDKInit) { return REQUESTS_PO
 
 void DataLoader::ResetForTests() { pool().reset(); }
 
-Promise<JsonNode> DataLoader::GetJSONArray(const std::string& route, const Text& dataKey, const Text& serverUrl,
-                                           const JsonNode& parameters, const Text& cacheKey, bool useOrgSlug,
-                                           bool useAppSlug, const Text& pathInStreamingAssets, bool adminUse,
-                                           bool poolRequest, bool forceReset, bool needSDKInitialized, File file,
-                                           int nbCacheTime, TIME_UNIT timeUnit, Environment environment) {
+Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
   struct Call {
     std::optional<JsonNode> result;
     bool cachedInternetData = false;
   };
   auto call = std::make_shared<Call>();
-  const bool bypass = adminUse && forceReset;
+  const bool bypass = query.adminUse && query.forceReset;
+  const Text& cacheKey = query.cacheKey;
+  const int nbCacheTime = query.nbCacheTime;
+  const TIME_UNIT timeUnit = query.timeUnit;
+  const Environment environment = query.environment;
 
   std::shared_ptr<Shell::CachedData> stale;
   if (cacheKey && !bypass) {
@@ -82,15 +81,15 @@ Promise<JsonNode> DataLoader::GetJSONArray(const std::string& route, const Text&
     if (!cached.IsAbsent()) return Promise<JsonNode>::Resolved(cached);
   }
 
+  Query arrays = query;
+  arrays.isList = true;
   Promise<JsonNode> fetch =
-      GetInternetArray(route, dataKey, serverUrl, parameters, useOrgSlug, useAppSlug, true, adminUse, poolRequest,
-                       needSDKInitialized, std::move(file), environment)
-          .Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
-            call->result = array;
-            if (cacheKey) Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
-            call->cachedInternetData = true;
-            return array;
-          });
+      FetchArray(arrays).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+        call->result = array;
+        if (cacheKey) Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
+        call->cachedInternetData = true;
+        return array;
+      });
 
   if (stale) {
     // Expired: answer with the old array now; the fetch refreshes the record.
@@ -100,7 +99,7 @@ Promise<JsonNode> DataLoader::GetJSONArray(const std::string& route, const Text&
 
   Promise<JsonNode> source = fetch;
   if (!bypass) {
-    if (JsonNode fileArray = StaticFile(pathInStreamingAssets, true); !fileArray.IsAbsent()) {
+    if (JsonNode fileArray = StaticFile(query.pathInStreamingAssets, true); !fileArray.IsAbsent()) {
       Detach(fetch);
       source = Promise<JsonNode>::Resolved(fileArray);
     }
@@ -114,43 +113,35 @@ Promise<JsonNode> DataLoader::GetJSONArray(const std::string& route, const Text&
   });
 }
 
-Promise<JsonNode> DataLoader::GetInternetArray(const std::string& route, const Text& dataKey, const Text& serverUrl,
-                                               const JsonNode& parameters, bool useOrgSlug, bool useAppSlug,
-                                               bool isList, bool adminUse, bool poolRequest, bool needSDKInitialized,
-                                               File file, Environment environment) {
-  if (!ReachesNetwork(route, adminUse)) return Promise<JsonNode>::Rejected(std::runtime_error(kOfflineSelected));
-  return Send(route, serverUrl, parameters, useOrgSlug, useAppSlug, adminUse, poolRequest, needSDKInitialized,
-              std::move(file), environment)
-      .Then([dataKey, isList](const APIResponse& response) {
-        const JsonNode& data = response.Data;
-        if (isList) {
-          if (!dataKey) throw std::runtime_error(kDataKeyUndefined);
-          if (!data.HasKey(*dataKey)) return JsonNode::Array();
-          return data[*dataKey].AsArray();  // absent when the value is no array
-        }
-        JsonNode one = JsonNode::Array();
-        if (!dataKey)
-          one.Add(data);
-        else if (!data.HasKey(*dataKey))
-          one.Add(JsonNode::Object());
-        else
-          one.Add(data[*dataKey].AsObject());
-        return one;
-      });
+Promise<JsonNode> DataLoader::FetchArray(const Query& query) {
+  if (!ReachesNetwork(query.route, query.adminUse))
+    return Promise<JsonNode>::Rejected(std::runtime_error(kOfflineSelected));
+  return Send(query).Then([dataKey = query.dataKey, isList = query.isList](const APIResponse& response) {
+    const JsonNode& data = response.Data;
+    if (isList) {
+      if (!dataKey) throw std::runtime_error(kDataKeyUndefined);
+      if (!data.HasKey(*dataKey)) return JsonNode::Array();
+      return data[*dataKey].AsArray();  // absent when the value is no array
+    }
+    JsonNode one = JsonNode::Array();
+    if (!dataKey)
+      one.Add(data);
+    else if (!data.HasKey(*dataKey))
+      one.Add(JsonNode::Object());
+    else
+      one.Add(data[*dataKey].AsObject());
+    return one;
+  });
 }
 
-Promise<JsonNode> DataLoader::GetInternetObject(const std::string& route, const Text& dataKey, const Text& serverUrl,
-                                                const JsonNode& parameters, bool useOrgSlug, bool useAppSlug,
-                                                bool adminUse, bool poolRequest, bool needSDKInitialized, File file,
-                                                Environment environment) {
-  if (!ReachesNetwork(route, adminUse)) return Promise<JsonNode>::Rejected(std::runtime_error(kSetupNoInternet));
-  return Send(route, serverUrl, parameters, useOrgSlug, useAppSlug, adminUse, poolRequest, needSDKInitialized,
-              std::move(file), environment)
-      .Then([dataKey](const APIResponse& response) {
-        if (!dataKey) return response.Data;
-        if (!response.Data.HasKey(*dataKey)) return JsonNode::Object();
-        return response.Data[*dataKey].AsObject();
-      });
+Promise<JsonNode> DataLoader::FetchObject(const Query& query) {
+  if (!ReachesNetwork(query.route, query.adminUse))
+    return Promise<JsonNode>::Rejected(std::runtime_error(kSetupNoInternet));
+  return Send(query).Then([dataKey = query.dataKey](const APIResponse& response) {
+    if (!dataKey) return response.Data;
+    if (!response.Data.HasKey(*dataKey)) return JsonNode::Object();
+    return response.Data[*dataKey].AsObject();
+  });
 }
 
 JsonNode DataLoader::StaticFile(const Text& pathInStreamingAssets, bool wantArray) {

@@ -4,10 +4,11 @@
 // only routes containing "public", and admin requests, reach the network ("OFFLINE SELECTED",
 // or "SETUP NO INTERNET" for objects and maps, otherwise).
 //
-//   DataLoader::GetJSONArray("https://host/public/cross_promotion/get/promotions", "applications",
-//                            {}, {}, "CROSS_PROMOTION_APPS_banner_android", true, true,
-//                            "cross_promotion_apps_banner_android.json", false, false, false, true,
-//                            nullptr, 7, TIME_UNIT::Days).Then([](const Platform::JsonNode& apps) { ... });
+//   DataLoader::LoadJSONArray({.route = "https://host/public/cross_promotion/get/promotions",
+//                              .dataKey = "applications", .cacheKey = "CROSS_PROMOTION_APPS_banner_android",
+//                              .pathInStreamingAssets = "cross_promotion_apps_banner_android.json",
+//                              .nbCacheTime = 7, .timeUnit = TIME_UNIT::Days})
+//       .Then([](const Platform::JsonNode& apps) { ... });
 //
 // A fetch started for a stale record, or shadowed by a static file, runs to its end after the
 // caller was answered; its result only updates the cache and its failure goes nowhere. The
@@ -49,19 +50,75 @@ class DataLoader {
 
   DataLoader() = delete;
 
+  // Everything a load is asked, by name, with the defaults of the named operations. Those keep
+  // their long positional forms (GetMap even orders needSDKInitialized before forceReset); each
+  // only fills a Query, and all the work goes through the Load and Fetch operations below. New
+  // callers name what they change:
+  //
+  //   DataLoader::LoadJSONArray({.route = url, .dataKey = "applications", .cacheKey = key,
+  //                              .nbCacheTime = 7, .timeUnit = DataLoader::TIME_UNIT::Days});
+  struct Query {
+    std::string route;              // back-office route, or an absolute URL
+    Text dataKey;                   // key of the wanted value in the envelope's data; none: the data
+    Text serverUrl;                 // server base URL of an admin request (ordinary ones ignore it)
+    Platform::JsonNode parameters;  // the request's parameters; none: an empty object
+    Text cacheKey;                  // key of the cached record; none: no cache read or write
+    bool useOrgSlug = true;         // slugs of the URL (RequestHandler::GetURL)
+    bool useAppSlug = true;
+    bool isList = true;             // typed loads: the value is an array of records, else one record
+    Text pathInStreamingAssets;     // key of a static-data JSON file that stands in for the network
+    bool adminUse = false;          // sent as an admin post
+    bool poolRequest = false;       // flush the pool first; pool the request when the host is unknown
+    bool forceReset = false;        // with adminUse: neither the cache nor the static file is read
+    bool needSDKInitialized = true; // ordinary posts: account creation first (SDK::Init)
+    File file;                      // the post's file field
+    int nbCacheTime = 3;            // lifetime of a stored answer: nbCacheTime x timeUnit,
+    TIME_UNIT timeUnit = TIME_UNIT::Hours;  // never expiring when negative
+    Environment environment;        // of the cache and the admin session; none: the current one
+  };
+
   // The single pool, loaded from the cache on first use.
   static Request::RequestsPool& REQUESTS_POOL();
   static Platform::Promise<bool> FlushRequestsPool(bool isSDKInit = false);
+
+  // ---- Loads by query ------------------------------------------------------------------------
+
+  // A JSON array (the query's isList is not used: the value is always an array).
+  static Platform::Promise<Platform::JsonNode> LoadJSONArray(const Query& query);
+  // Records of T: a typed reload keeps the cached instances that match new ones (IsSame, then
+  // Update) and drops the others.
+  template <Tools::Extensions::CreatableRecord T>
+  static Platform::Promise<RecordList<T>> Load(const Query& query);
+  // One record (isList is not used: always one), or null when the answer holds none.
+  template <Tools::Extensions::CreatableRecord T>
+  static Platform::Promise<std::shared_ptr<T>> LoadOne(Query query) {
+    query.isList = false;
+    return Load<T>(query).Then([](const RecordList<T>& list) { return list.empty() ? std::shared_ptr<T>() : list.front(); });
+  }
+  // A text-keyed map of T; no stale answer for maps.
+  template <Tools::Extensions::CreatableRecord T>
+  static Platform::Promise<RecordDictionary<T>> LoadMap(const Query& query);
+  // The network steps: the offline rule, the pool, the post, and the value taken from the data
+  // (FetchArray: an array with isList, else an array of the one object).
+  static Platform::Promise<Platform::JsonNode> FetchArray(const Query& query);
+  static Platform::Promise<Platform::JsonNode> FetchObject(const Query& query);
+
+  // ---- The named operations: thin wrappers over the loads above --------------------------------
 
   static Platform::Promise<Platform::JsonNode> GetJSONArray(
       const std::string& route, const Text& dataKey, const Text& serverUrl = std::nullopt,
       const Platform::JsonNode& parameters = {}, const Text& cacheKey = std::nullopt, bool useOrgSlug = true,
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
-      int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt);
+      int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
+    return LoadJSONArray({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                          .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
+                          .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
+                          .poolRequest = poolRequest, .forceReset = forceReset,
+                          .needSDKInitialized = needSDKInitialized, .file = std::move(file),
+                          .nbCacheTime = nbCacheTime, .timeUnit = timeUnit, .environment = environment});
+  }
 
-  // Records of T: a typed reload keeps the cached instances that match new ones (IsSame, then
-  // Update) and drops the others.
   template <Tools::Extensions::CreatableRecord T>
   static Platform::Promise<RecordList<T>> GetData(
       const std::string& route, const Text& dataKey, const Text& serverUrl = std::nullopt,
@@ -69,7 +126,14 @@ class DataLoader {
       bool useAppSlug = true, bool isList = true, const Text& pathInStreamingAssets = std::nullopt,
       bool adminUse = false, bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true,
       File file = nullptr, int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours,
-      Environment environment = std::nullopt);
+      Environment environment = std::nullopt) {
+    return Load<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                    .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .isList = isList,
+                    .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
+                    .poolRequest = poolRequest, .forceReset = forceReset, .needSDKInitialized = needSDKInitialized,
+                    .file = std::move(file), .nbCacheTime = nbCacheTime, .timeUnit = timeUnit,
+                    .environment = environment});
+  }
 
   template <Tools::Extensions::CreatableRecord T>
   static Platform::Promise<RecordList<T>> GetList(
@@ -78,9 +142,12 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return GetData<T>(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug, true,
-                      pathInStreamingAssets, adminUse, poolRequest, forceReset, needSDKInitialized, std::move(file),
-                      nbCacheTime, timeUnit, environment);
+    return Load<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                    .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .isList = true,
+                    .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
+                    .poolRequest = poolRequest, .forceReset = forceReset, .needSDKInitialized = needSDKInitialized,
+                    .file = std::move(file), .nbCacheTime = nbCacheTime, .timeUnit = timeUnit,
+                    .environment = environment});
   }
 
   // The first record, or null when the list is empty.
@@ -91,31 +158,49 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return GetData<T>(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug, false,
-                      pathInStreamingAssets, adminUse, poolRequest, forceReset, needSDKInitialized, std::move(file),
-                      nbCacheTime, timeUnit, environment)
-        .Then([](const RecordList<T>& list) { return list.empty() ? std::shared_ptr<T>() : list.front(); });
+    return LoadOne<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                       .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
+                       .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
+                       .poolRequest = poolRequest, .forceReset = forceReset,
+                       .needSDKInitialized = needSDKInitialized, .file = std::move(file),
+                       .nbCacheTime = nbCacheTime, .timeUnit = timeUnit, .environment = environment});
   }
 
-  // A text-keyed map of T; no stale answer for maps. needSDKInitialized comes before forceReset
-  // here, and there is no file.
+  // needSDKInitialized comes before forceReset here, and there is no file.
   template <Tools::Extensions::CreatableRecord T>
   static Platform::Promise<RecordDictionary<T>> GetMap(
       const std::string& route, const Text& dataKey, const Text& serverUrl = std::nullopt,
       const Platform::JsonNode& parameters = {}, const Text& cacheKey = std::nullopt, bool useOrgSlug = true,
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool needSDKInitialized = true, bool forceReset = false, int nbCacheTime = 3,
-      TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt);
+      TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
+    return LoadMap<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                       .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
+                       .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
+                       .poolRequest = poolRequest, .forceReset = forceReset,
+                       .needSDKInitialized = needSDKInitialized, .nbCacheTime = nbCacheTime, .timeUnit = timeUnit,
+                       .environment = environment});
+  }
 
   // The network steps. environment: the admin post's session (absent: the current one).
   static Platform::Promise<Platform::JsonNode> GetInternetArray(
       const std::string& route, const Text& dataKey, const Text& serverUrl, const Platform::JsonNode& parameters,
       bool useOrgSlug, bool useAppSlug, bool isList, bool adminUse, bool poolRequest, bool needSDKInitialized,
-      File file, Environment environment = std::nullopt);
+      File file, Environment environment = std::nullopt) {
+    return FetchArray({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                       .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .isList = isList, .adminUse = adminUse,
+                       .poolRequest = poolRequest, .needSDKInitialized = needSDKInitialized,
+                       .file = std::move(file), .environment = environment});
+  }
   static Platform::Promise<Platform::JsonNode> GetInternetObject(
       const std::string& route, const Text& dataKey, const Text& serverUrl, const Platform::JsonNode& parameters,
       bool useOrgSlug, bool useAppSlug, bool adminUse, bool poolRequest, bool needSDKInitialized, File file,
-      Environment environment = std::nullopt);
+      Environment environment = std::nullopt) {
+    return FetchObject({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+                        .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .adminUse = adminUse,
+                        .poolRequest = poolRequest, .needSDKInitialized = needSDKInitialized,
+                        .file = std::move(file), .environment = environment});
+  }
 
   // Tests: the pool is loaded again from the cache at its next use (a restart).
   static void ResetForTests();
@@ -130,11 +215,7 @@ class DataLoader {
 // ---- Templates ---------------------------------------------------------------------------------
 
 template <Tools::Extensions::CreatableRecord T>
-Platform::Promise<DataLoader::RecordList<T>> DataLoader::GetData(
-    const std::string& route, const Text& dataKey, const Text& serverUrl, const Platform::JsonNode& parameters,
-    const Text& cacheKey, bool useOrgSlug, bool useAppSlug, bool isList, const Text& pathInStreamingAssets,
-    bool adminUse, bool poolRequest, bool forceReset, bool needSDKInitialized, File file, int nbCacheTime,
-    TIME_UNIT timeUnit, Environment environment) {
+Platform::Promise<DataLoader::RecordList<T>> DataLoader::Load(const Query& query) {
   using Platform::JsonNode;
   using Platform::Promise;
   using Tools::Extensions::JSONExtensions;
@@ -143,7 +224,11 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::GetData(
     bool cachedInternetData = false;
   };
   auto call = std::make_shared<Call>();
-  const bool bypass = adminUse && forceReset;
+  const bool bypass = query.adminUse && query.forceReset;
+  const Text& cacheKey = query.cacheKey;
+  const int nbCacheTime = query.nbCacheTime;
+  const TIME_UNIT timeUnit = query.timeUnit;
+  const Environment environment = query.environment;
 
   std::shared_ptr<Shell::CachedData> stale;
   if (cacheKey && !bypass) {
@@ -152,30 +237,28 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::GetData(
   }
 
   Promise<JsonNode> fetch =
-      GetInternetArray(route, dataKey, serverUrl, parameters, useOrgSlug, useAppSlug, isList, adminUse, poolRequest,
-                       needSDKInitialized, std::move(file), environment)
-          .Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
-            RecordList<T> fresh = JSONExtensions::ConvertIntoList<T>(array).value_or(RecordList<T>{});
-            if (cacheKey) {
-              std::shared_ptr<Shell::CachedData> record;
-              Shell::DataCache::GetJSONArray(*cacheKey, record, false, environment);
-              RecordList<T> cached;
-              if (record) cached = record->ConvertToList<T>().value_or(RecordList<T>{});
-              for (auto& item : fresh) {
-                if (!item) continue;
-                for (const auto& old : cached) {
-                  if (!old || !item->IsSame(*old)) continue;
-                  old->Update(*item);
-                  item = old;
-                  break;
-                }
-              }
-              Shell::DataCache::CacheList(*cacheKey, fresh, nbCacheTime, timeUnit, false, environment);
+      FetchArray(query).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+        RecordList<T> fresh = JSONExtensions::ConvertIntoList<T>(array).value_or(RecordList<T>{});
+        if (cacheKey) {
+          std::shared_ptr<Shell::CachedData> record;
+          Shell::DataCache::GetJSONArray(*cacheKey, record, false, environment);
+          RecordList<T> cached;
+          if (record) cached = record->ConvertToList<T>().value_or(RecordList<T>{});
+          for (auto& item : fresh) {
+            if (!item) continue;
+            for (const auto& old : cached) {
+              if (!old || !item->IsSame(*old)) continue;
+              old->Update(*item);
+              item = old;
+              break;
             }
-            call->cachedInternetData = true;
-            call->result = fresh;
-            return array;
-          });
+          }
+          Shell::DataCache::CacheList(*cacheKey, fresh, nbCacheTime, timeUnit, false, environment);
+        }
+        call->cachedInternetData = true;
+        call->result = fresh;
+        return array;
+      });
 
   if (stale) {
     // Expired: answer with the old records now; the fetch refreshes the record.
@@ -185,7 +268,7 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::GetData(
 
   Promise<JsonNode> source = fetch;
   if (!bypass) {
-    if (JsonNode file = StaticFile(pathInStreamingAssets, true); !file.IsAbsent()) {
+    if (JsonNode file = StaticFile(query.pathInStreamingAssets, true); !file.IsAbsent()) {
       Detach(fetch);
       source = Promise<JsonNode>::Resolved(file);
     }
@@ -201,11 +284,7 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::GetData(
 }
 
 template <Tools::Extensions::CreatableRecord T>
-Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::GetMap(
-    const std::string& route, const Text& dataKey, const Text& serverUrl, const Platform::JsonNode& parameters,
-    const Text& cacheKey, bool useOrgSlug, bool useAppSlug, const Text& pathInStreamingAssets, bool adminUse,
-    bool poolRequest, bool needSDKInitialized, bool forceReset, int nbCacheTime, TIME_UNIT timeUnit,
-    Environment environment) {
+Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::LoadMap(const Query& query) {
   using Platform::JsonNode;
   using Platform::Promise;
   using Tools::Extensions::JSONExtensions;
@@ -213,7 +292,11 @@ Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::GetMap(
     bool cachedInternetData = false;
   };
   auto call = std::make_shared<Call>();
-  const bool bypass = adminUse && forceReset;
+  const bool bypass = query.adminUse && query.forceReset;
+  const Text& cacheKey = query.cacheKey;
+  const int nbCacheTime = query.nbCacheTime;
+  const TIME_UNIT timeUnit = query.timeUnit;
+  const Environment environment = query.environment;
 
   if (cacheKey && !bypass) {
     if (auto map = Shell::DataCache::GetDictionary<T>(*cacheKey, false, environment))
@@ -221,18 +304,16 @@ Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::GetMap(
   }
 
   Promise<JsonNode> fetch =
-      GetInternetObject(route, dataKey, serverUrl, parameters, useOrgSlug, useAppSlug, adminUse, poolRequest,
-                        needSDKInitialized, nullptr, environment)
-          .Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
-            RecordDictionary<T> map = JSONExtensions::ConvertIntoDictionary<T>(object);
-            if (cacheKey) Shell::DataCache::CacheDictionary(*cacheKey, map, nbCacheTime, timeUnit, false, environment);
-            call->cachedInternetData = true;
-            return object;
-          });
+      FetchObject(query).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
+        RecordDictionary<T> map = JSONExtensions::ConvertIntoDictionary<T>(object);
+        if (cacheKey) Shell::DataCache::CacheDictionary(*cacheKey, map, nbCacheTime, timeUnit, false, environment);
+        call->cachedInternetData = true;
+        return object;
+      });
 
   Promise<JsonNode> source = fetch;
   if (!bypass) {
-    if (JsonNode file = StaticFile(pathInStreamingAssets, false); !file.IsAbsent()) {
+    if (JsonNode file = StaticFile(query.pathInStreamingAssets, false); !file.IsAbsent()) {
       Detach(fetch);
       source = Promise<JsonNode>::Resolved(file);
     }

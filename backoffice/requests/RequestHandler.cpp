@@ -55,8 +55,9 @@ JsonNode CopyOfParameters(const JsonNode& parameters) {
   return parameters.AsObject().Clone();
 }
 
-// The exchange lines: credentials masked at any depth, never the raw text.
-std::string ForLog(const JsonNode& json) { return Tools::NET::LogMasking::MaskedText(json); }
+// The exchange lines: credentials masked at any depth, never the raw text; built only when the
+// line is written (the Web source is on).
+using ForLog = Tools::NET::LogMasking::Masked;
 
 // Slugs come from stored application records: one that could leave its path segment (a "/",
 // "..", "?", "#") is refused rather than sent. An empty slug is allowed: it counts as given.
@@ -72,10 +73,11 @@ void LogTransportFailure(const std::string& url, const std::string& text) {
 
 // Sends the prepared post and settles the caller's promise; shared by both kinds of post.
 void Send(const std::string& url, const JsonNode& parameters, int timeoutSeconds, const RequestHandler::File& file,
-          const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment) {
-  ShellLog::Log(LogSource::Web,
-                "[POST][-->][" + std::to_string(Platform::Time::UtcNowMilliseconds()) + "][" + url + "] " + ForLog(parameters));
-  Tools::NET::WebRequest::PostRequest(url, parameters, timeoutSeconds, file)
+          const Promise<APIResponse>& promise, bool isAdmin, RequestHandler::Environment environment,
+          Platform::HttpHeaders headers = {}) {
+  ShellLog::Log(LogSource::Web, "[POST][-->][" + std::to_string(Platform::Time::UtcNowMilliseconds()) + "][" + url + "]",
+                ForLog(parameters));
+  Tools::NET::WebRequest::PostRequest(url, parameters, timeoutSeconds, file, std::move(headers))
       .Then(
           [url, promise, isAdmin, environment](const JsonNode& body) {
             RequestHandler::ResolvePromise(url, body, promise, isAdmin, environment);
@@ -128,7 +130,8 @@ Promise<APIResponse> RequestHandler::Post(const std::string& route, JsonNode par
 
 Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::optional<std::string> serverUrl,
                                                  JsonNode parameters, bool useOrgSlug, bool useAppSlug,
-                                                 bool noCredentials, File file, Environment environment) {
+                                                 bool noCredentials, File file, Environment environment,
+                                                 Platform::HttpHeaders headers) {
   if (!noCredentials && !MemberController::IsSessionOpen(environment)) {
     MemberController::GetSession(environment).Close();
     ShellLog::Log(LogSource::Web, kNotLoggedInMessage);
@@ -136,12 +139,12 @@ Promise<APIResponse> RequestHandler::PostAsAdmin(const std::string& route, std::
   }
   Promise<APIResponse> promise;
   Init(false, std::move(serverUrl), true, useOrgSlug, useAppSlug, environment)
-      .Then([route, parameters, file, promise, environment](const Settings& settings) {
+      .Then([route, parameters, file, promise, environment, headers](const Settings& settings) {
         JsonNode fields = CopyOfParameters(parameters);
         AddAdminParameters(fields, environment);
         std::string url = GetURL(route, Find(settings, "ProdServerURL").value_or(""), Find(settings, "OrgSlug"),
                                  Find(settings, "AppSlug"));
-        Send(url, fields, ParseTimeout(settings), file, promise, true, environment);
+        Send(url, fields, ParseTimeout(settings), file, promise, true, environment, headers);
       })
       .Catch([promise](const std::exception_ptr& error) { promise.Reject(error); });
   return promise;
@@ -190,7 +193,7 @@ void RequestHandler::ResolvePromise(const std::string& url, const JsonNode& body
     return;
   }
   APIResponse response(body);
-  ShellLog::Log(LogSource::Web, "[POST][<--][" + url + "] " + ForLog(response.ToJSON()));
+  ShellLog::Log(LogSource::Web, "[POST][<--][" + url + "]", ForLog(response.ToJSON()));
   if (response.IsSuccess()) {
     promise.Resolve(std::move(response));
     return;

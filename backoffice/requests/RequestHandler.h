@@ -26,6 +26,7 @@
 #include "backoffice/http/FormFile.h"
 #include "backoffice/requests/APIResponse.h"
 #include "core/persistence/WorkspaceSettings.h"
+#include "platform/HttpHeaders.h"
 #include "platform/JsonNode.h"
 #include "platform/Promise.h"
 
@@ -60,12 +61,14 @@ class RequestHandler {
 
   // As Post, with the admin fields; rejects at once with SelvikError 607 (and closes that
   // environment's session) unless noCredentials is set or the session is open. An answer with
-  // code 601 (WRONG_TOKEN) closes the session of the post's environment.
+  // code 601 (WRONG_TOKEN) closes the session of the post's environment. `headers` go with the
+  // request (the offline pool sends its Idempotency-Key).
   static Platform::Promise<APIResponse> PostAsAdmin(const std::string& route,
                                                     std::optional<std::string> serverUrl = std::nullopt,
                                                     Platform::JsonNode parameters = {}, bool useOrgSlug = true,
                                                     bool useAppSlug = true, bool noCredentials = false,
-                                                    File file = nullptr, Environment environment = std::nullopt);
+                                                    File file = nullptr, Environment environment = std::nullopt,
+                                                    Platform::HttpHeaders headers = {});
 
   // A route starting with "http://" or "https://" unchanged; otherwise prodServerURL + "/" +
   // (orgSlug + "." + appSlug, orgSlug, appSlug or "api": a slug given counts, even empty) + route.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -9,6 +11,9 @@
 #include "backoffice/requests/SelvikError.h"
 #include "core/logging/ShellLog.h"
 #include "core/persistence/DataCache.h"
+#include "platform/Crypto.h"
+#include "platform/HttpHeaders.h"
+#include "platform/Time.h"
 
 namespace Selvik::Services::DevTools::Request {
 
@@ -23,6 +28,34 @@ using Shell::TIME_UNIT;
 constexpr std::array<ERROR_STATUS, 5> kDoneCodes = {ERROR_STATUS::ALREADY_OPERATED, ERROR_STATUS::UNGIVEN_X,
                                                     ERROR_STATUS::USER_NOT_FOUND, ERROR_STATUS::WRONG_TOKEN,
                                                     ERROR_STATUS::NOT_LOGGED_IN};
+
+// 128 random bits as 32 hexadecimal digits. Without a secure generator, the time and a counter
+// still keep the keys of this device apart.
+std::string NewIdempotencyKey() {
+  static const char* kHex = "0123456789abcdef";
+  std::string key;
+  try {
+    for (std::uint8_t byte : Platform::Crypto::RandomBytes(16)) {
+      key += kHex[byte >> 4];
+      key += kHex[byte & 0xF];
+    }
+  } catch (const std::exception& error) {
+    static std::uint64_t counter = 0;
+    Shell::ShellLog::LogWarning(Shell::LogSource::Web, "No secure random bytes for a pooled request's key:",
+                                error.what());
+    key = std::to_string(Platform::Time::UtcNowMilliseconds()) + "-" + std::to_string(++counter);
+  }
+  return key;
+}
+
+// A key read from the store goes into a header: anything but a plain token is replaced (a
+// header the transport refuses would keep the entry at the head of the pool for ever).
+bool IsUsableKey(const std::string& key) {
+  if (key.empty() || key.size() > 64) return false;
+  return std::all_of(key.begin(), key.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+}
 
 bool CountsAsDone(const std::exception_ptr& error) {
   try {
@@ -63,8 +96,13 @@ struct RequestsPool::State {
         return;
       }
       const APIRequest& head = self->requests.front();
+      // The same key on every attempt: one whose answer was lost (a time-out, a kill) may have
+      // been applied, and a back office that honours the key will not apply it again.
+      Platform::HttpHeaders headers;
+      headers.Add(kIdempotencyHeader, head.IdempotencyKey);
       Promise<APIResponse> replay = RequestHandler::PostAsAdmin(head.Route, std::nullopt, head.Parameters, true,
-                                                                head.UseAppSlug, false, nullptr, std::nullopt);
+                                                                head.UseAppSlug, false, nullptr, std::nullopt,
+                                                                std::move(headers));
       if (replay.IsPending()) {
         replay.Then([self, done, isSDKInit](const APIResponse&) { Settled(self, done, isSDKInit, nullptr); },
                     [self, done, isSDKInit](const std::exception_ptr& error) { Settled(self, done, isSDKInit, error); });
@@ -92,16 +130,25 @@ struct RequestsPool::State {
 
 RequestsPool::RequestsPool() : _state(std::make_shared<State>()) {
   JsonNode stored = DataCache::GetJSONArray(CACHE_KEY);
+  bool keysGiven = false;
   for (JsonNode element : stored.AsArray().Children()) {
     if (!element.IsObject()) continue;
     APIRequest request;
     request.Init(element);
+    // Entries stored before keys existed (or with a key that cannot be sent) get one now, and
+    // it is stored at once: a replay cut off before the next change must find the same key.
+    if (!IsUsableKey(request.IdempotencyKey)) {
+      request.IdempotencyKey = NewIdempotencyKey();
+      keysGiven = true;
+    }
     _state->requests.push_back(std::move(request));
   }
+  if (keysGiven) _state->Persist();
 }
 
 void RequestsPool::AddRequest(const APIRequest& request) {
   _state->requests.push_back(request);
+  if (!IsUsableKey(_state->requests.back().IdempotencyKey)) _state->requests.back().IdempotencyKey = NewIdempotencyKey();
   _state->Persist();
 }
 

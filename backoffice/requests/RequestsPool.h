@@ -11,6 +11,12 @@
 // flush (rejected with it) and keeps the entry at the head. A Flush asked while one runs joins
 // it (gets the running flush's promise), so no head entry is ever replayed or removed twice.
 // Entries never hold credentials: the admin fields are added to a copy at each post.
+//
+// Replays are sent at least once: one answered after its time-out, or cut off by a kill, stays
+// at the head and is sent again. So each entry gets a random IdempotencyKey when it is pooled
+// (or, for entries stored without one, when it is loaded), stored with it and sent with every
+// replay as the "Idempotency-Key" header; a back office that honours it applies the request
+// once, and one that ignores it loses nothing.
 // Main thread only.
 #pragma once
 
@@ -26,6 +32,8 @@ namespace Selvik::Services::DevTools::Request {
 class RequestsPool {
  public:
   static constexpr const char* CACHE_KEY = "POOLED_REQUESTS";
+  // The header of every replay, carrying the entry's IdempotencyKey.
+  static constexpr const char* kIdempotencyHeader = "Idempotency-Key";
 
   // Loads the list stored under CACHE_KEY (empty when nothing readable is stored).
   RequestsPool();

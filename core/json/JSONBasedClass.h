@@ -13,8 +13,11 @@
 // JSON text, numbers read 0 and bools false. Read keys through AsObject() or ToJSON().
 #pragma once
 
+#include <concepts>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/JsonNode.h"
 #include "platform/JsonRecord.h"
@@ -50,5 +53,36 @@ class JSONBasedClass : public Platform::JsonRecord {
   std::string ToString() const;
   std::string ToString(int indent) const;
 };
+
+// A record as a value of the general serialiser (Platform::Serializer, and so of DataCache's
+// SetObject and GetObject): written as its ToJSON(); read as a new record (parameterless
+// constructor) given the object by the two-argument Init, as the JSON conversions create them.
+// No record is null both ways; text that is not an object is refused. Found by argument-dependent
+// lookup through the record's base; the node conversions they call are the serialiser's.
+template <class Json, class R>
+  requires std::derived_from<R, JSONBasedClass>
+void to_json(Json& json, const std::shared_ptr<R>& record) {
+  if (!record) {
+    json = nullptr;
+    return;
+  }
+  to_json(json, record->ToJSON());
+}
+
+template <class Json, class R>
+  requires std::derived_from<R, JSONBasedClass> && std::default_initializable<R>
+void from_json(const Json& json, std::shared_ptr<R>& record) {
+  if (json.is_null()) {
+    record = nullptr;
+    return;
+  }
+  if (!json.is_object())
+    throw std::invalid_argument(std::string("a record must be read from a JSON object, not ") + json.type_name());
+  Platform::JsonNode object;
+  from_json(json, object);
+  auto made = std::make_shared<R>();
+  made->Init(object, std::string());
+  record = std::move(made);
+}
 
 }  // namespace Selvik::Libs::JSON

@@ -1,9 +1,9 @@
 #include "core/logging/ShellLog.h"
 
-#include <cctype>
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/TextCase.h"
 
 namespace Selvik::Shell {
 namespace {
@@ -18,11 +18,8 @@ std::shared_ptr<ConsoleTagEnablerObject>& AssetSlot() {
   return asset;
 }
 
-std::string LowerName(LogSource source) {
-  std::string name(LogSourceName(source));
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return name;
-}
+// std::tolower would follow the process locale; the tag must read the same everywhere.
+std::string LowerName(LogSource source) { return Platform::ToLowerInvariant(LogSourceName(source)); }
 
 }  // namespace
 

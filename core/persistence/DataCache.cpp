@@ -239,6 +239,11 @@ std::any* DataCache::FindInCache(std::string_view key) {
   return found == cache.end() ? nullptr : &found->second;
 }
 
+void DataCache::DropFromCache(std::string_view key) {
+  auto& cache = Typed().cache;
+  if (auto found = cache.find(key); found != cache.end()) cache.erase(found);
+}
+
 void DataCache::LogWrongTypeInCache(std::string_view key) {
   ShellLog::LogError(LogSource::Shell, "DataCache: key", std::string(key),
                      "was written with another type than the one read; reading none.");

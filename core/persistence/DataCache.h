@@ -33,14 +33,18 @@
 #pragma once
 
 #include <any>
+#include <array>
 #include <charconv>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -487,6 +491,115 @@ class DataCache {
     if (!box) LogUnreadable(key, reason);
     return box;
   }
+
+  // ---- Conversions from records to typed values, supported types (DataCacheConversion.cpp) ---
+
+ public:
+  // Each moves one key from its expiring record to the typed form, under the same key (a record
+  // is stored under the key itself in production, so the typed value takes its entry's place;
+  // the record layer's memory and remove list are left alone). The plain forms read the record's
+  // member "value" (GetValue) and store it with the matching Set. Main thread only.
+  // True when converted. No valid record, or a value that is not of the type (1.5 or 3e9 for an
+  // int, "+-5", a word for a bool, an object for a string), is refused with a warning naming the
+  // key and changes nothing: numbers are not cut, clamped or guessed. A number kept as text
+  // ("12") is read by the string helpers' number reader.
+  static bool ConvertIntKey(std::string_view key);
+  static bool ConvertFloatKey(std::string_view key);
+  static bool ConvertLongKey(std::string_view key);
+  static bool ConvertStringKey(std::string_view key);
+  static bool ConvertBoolKey(std::string_view key);
+
+  // The list, array and serialisable-type forms store, with SetString, {"value": the value's
+  // compact JSON} once that reads as std::vector<T> (ConvertListKey; ConvertArrayKey too, since
+  // an array of any length is a std::vector here) or as T (ConvertSerializableTypeKey), and drop
+  // the key's object in memory so that reads come from the new text.
+  template <class T>
+  static bool ConvertListKey(std::string_view key) {
+    return ConvertValueRecord(key, &ReadsBack<DataCacheInternal::ValueBox<std::vector<T>>>);
+  }
+  template <class T>
+  static bool ConvertArrayKey(std::string_view key) {
+    return ConvertListKey<T>(key);
+  }
+  template <class T>
+  static bool ConvertSerializableTypeKey(std::string_view key) {
+    return ConvertValueRecord(key, &ReadsBack<DataCacheInternal::ValueBox<T>>);
+  }
+  // The record's object (or its member "value" when it has one) as {"keys": [the member names as
+  // strings], "values": [the members' JSON]} with SetString, once that reads as the map; the
+  // key's dictionary in memory is dropped.
+  template <CacheDictionaryType Map>
+    requires std::is_same_v<typename Map::key_type, std::string>
+  static bool ConvertDictionaryKey(std::string_view key) {
+    return ConvertDictionaryRecord(key,
+                                   &ReadsBack<DataCacheInternal::DictionaryBox<std::string, typename Map::mapped_type>>);
+  }
+
+  // Whether SetObject and GetObject store and read a T: what Platform::Serializer reads and
+  // writes. True for bool and the other arithmetic types (a byte is std::uint8_t), enums (as
+  // numbers), std::string, JsonNode, records of the JSON package held by std::shared_ptr (through
+  // ToJSON and Init), records declared with PLATFORM_SERIALIZABLE and other types with their own
+  // to_json/from_json, and std::vector, std::array, std::optional, std::map and
+  // std::unordered_map of supported types. False for the rest: scene objects, components and
+  // other registered engine objects have no JSON form (a stored reference would name nothing
+  // after a restart), nor have vectors and colours.
+  template <class T>
+  static constexpr bool isSupportedType() {
+    using V = std::remove_cv_t<T>;
+    if constexpr (std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string>)
+      return true;
+    else if constexpr (IsInstanceOf<V, std::vector>::value || IsInstanceOf<V, std::optional>::value)
+      return isSupportedType<typename V::value_type>();
+    else if constexpr (IsStdArray<V>::value)
+      return isSupportedType<typename V::value_type>();
+    else if constexpr (IsInstanceOf<V, std::map>::value || IsInstanceOf<V, std::unordered_map>::value)
+      return isSupportedType<typename V::key_type>() && isSupportedType<typename V::mapped_type>();
+    else
+      return HasOwnJson<V>;
+  }
+  // The same for a member type named as the type registry names it (Platform::TypeName: "int",
+  // "uint", "long", "float", "double", "bool", "string", "List<...>" of those), for tools that
+  // hold a member's type by name. Other names are false: registered types are engine objects
+  // without a JSON form, and names of other C++ types do not tell.
+  static bool isSupportedType(std::string_view typeName);
+
+  // A value with the instant it expires, Unix milliseconds (UTC), as a temporary value pairs
+  // them (the typed layer stores the two under key and key + "_date"). Declared for callers that
+  // hold such pairs; the layer itself does not use it.
+  struct TempCache {
+    std::any value;
+    std::int64_t date = 0;
+  };
+
+ private:
+  // Whether the stored form's text reads back as the box; the reason when not.
+  using StoredFormCheck = bool (*)(std::string_view text, std::string& reason);
+  template <class Box>
+  static bool ReadsBack(std::string_view text, std::string& reason) {
+    return Platform::Serializer::FromJson<Box>(text, &reason).has_value();
+  }
+  static bool ConvertValueRecord(std::string_view key, StoredFormCheck check);
+  static bool ConvertDictionaryRecord(std::string_view key, StoredFormCheck check);
+  // Forgets the key's value in memory (`cache`) so that reads go to the store.
+  static void DropFromCache(std::string_view key);
+
+  template <class T, template <class...> class Template>
+  struct IsInstanceOf : std::false_type {};
+  template <class... A, template <class...> class Template>
+  struct IsInstanceOf<Template<A...>, Template> : std::true_type {};
+  template <class T>
+  struct IsStdArray : std::false_type {};
+  template <class T, std::size_t N>
+  struct IsStdArray<std::array<T, N>> : std::true_type {};
+  // Its own to_json and from_json, found by argument-dependent lookup (PLATFORM_SERIALIZABLE,
+  // JsonNode, records of the JSON package).
+  template <class T>
+  static constexpr bool HasOwnJson =
+      requires(Platform::SerializerInternal::WriteJson& written, const Platform::SerializerInternal::ReadJson& read,
+               const T& value, T& out) {
+        to_json(written, value);
+        from_json(read, out);
+      };
 };
 
 }  // namespace Selvik::Shell

@@ -40,11 +40,17 @@ IService* ServicesManager::FindService(const std::string& fullName) const {
   }
   auto found = _servicesByType.find(fullName);
   if (found == _servicesByType.end()) return nullptr;
-  return found->second.instance;
+  return found->second.instance();
 }
 
 void ServicesManager::ResetAllServices() {
-  for (auto& data : _services) data.instance->Reset();
+  for (auto& data : _services)
+    if (IService* service = data.instance()) service->Reset();
+}
+
+IServiceAsync* ServicesManager::AsyncAt(int serviceIndex) const {
+  if (serviceIndex < 0 || serviceIndex >= static_cast<int>(_services.size())) return nullptr;
+  return dynamic_cast<IServiceAsync*>(_services[serviceIndex].instance());
 }
 
 Platform::Reflectable* ServicesManager::ResolveComponent(const Platform::TypeInfo& type) {
@@ -90,7 +96,13 @@ void ServicesManager::InitServicesManager() {
 
     auto* service = dynamic_cast<IService*>(object);
     if (service == nullptr) continue;
-    ServiceData data{type, service, std::move(owned)};
+    ServiceData data;
+    data.type = type;
+    data.service = service;
+    if (owned)
+      data.owned = std::move(owned);
+    else
+      data.component = dynamic_cast<Platform::Component*>(object);
     // Lists of unequal length: a service without its own key is registered under its full name.
     const std::string& key = i < keys.size() ? keys[i] : type->fullName;
     _services.push_back(data);
@@ -111,14 +123,22 @@ void ServicesManager::InitServices(int serviceIndex) {
   }
 
   const ServiceData& data = _services[serviceIndex];
-  if (auto* async = dynamic_cast<IServiceAsync*>(data.instance)) {
+  IService* service = data.instance();
+  if (service == nullptr) {
+    // Its component was destroyed before its turn: nothing to initialise.
+    Platform::Log::Error(Line("Service error: Failed to Init service of type ", data.type->fullName,
+                              ". Its component was destroyed."));
+    InitServices(serviceIndex + 1);
+    return;
+  }
+  if (auto* async = dynamic_cast<IServiceAsync*>(service)) {
     InitAsync(*async, data, serviceIndex);
     return;
   }
 
   ServiceStatus status;
   try {
-    status = data.instance->Init();
+    status = service->Init();
   } catch (...) {
     // A throwing Init counts as that service's failure; start-up goes on.
     Platform::Log::Error(Line("Service error: Failed to Init service of type ", data.type->fullName,
@@ -149,7 +169,7 @@ void ServicesManager::InitAsync(IServiceAsync& service, const ServiceData& data,
   const std::string fullName = data.type->fullName;
   // Consent waits for the player's answer, however long it takes.
   if (fullName.find("GDPRManager") == std::string::npos)
-    _timeoutRoutine = StartRoutine(ServiceInitTimeout(subscribed, fullName, serviceIndex));
+    _timeoutRoutine = StartRoutine(ServiceInitTimeout(fullName, serviceIndex));
 
   try {
     service.Init();
@@ -157,7 +177,7 @@ void ServicesManager::InitAsync(IServiceAsync& service, const ServiceData& data,
     Platform::Log::Error(Line("Service error: Failed to Init service of type ", fullName,
                               ". " + Platform::ErrorMessage(std::current_exception())));
     if (serviceIndex != _serviceIndex) return;  // it reported before throwing: already moved on
-    subscribed->OnInitialized.Remove(InitializedKey(this));
+    if (IServiceAsync* live = AsyncAt(serviceIndex)) live->OnInitialized.Remove(InitializedKey(this));
     StopTimeout();
     Advance(serviceIndex);
   }
@@ -185,11 +205,11 @@ void ServicesManager::ServiceInitialized(IServiceAsync* service, ServiceStatus s
   Advance(serviceIndex);
 }
 
-Platform::Routine ServicesManager::ServiceInitTimeout(IServiceAsync* serviceInstance, std::string serviceType,
-                                                       int serviceIndex) {
+Platform::Routine ServicesManager::ServiceInitTimeout(std::string serviceType, int serviceIndex) {
   co_await Platform::WaitSeconds{TIMEOUT_SECONDS};
   Platform::Log::Error(Line("Timeout error: Failed to Init async service of type ", serviceType, "."));
-  serviceInstance->OnInitialized.Remove(InitializedKey(this));
+  // A destroyed service took its event, and the handler in it, along.
+  if (IServiceAsync* service = AsyncAt(serviceIndex)) service->OnInitialized.Remove(InitializedKey(this));
   // This routine is the one the handle names; forget it so the next step never stops it mid-run.
   _timeoutRoutine = {};
   Advance(serviceIndex);

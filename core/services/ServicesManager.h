@@ -19,17 +19,24 @@
 #include "core/services/IServiceAsync.h"
 #include "core/services/ServicesManagerSettings.h"
 #include "platform/Engine.h"
+#include "platform/Handle.h"
 #include "platform/Log.h"
 #include "platform/Routines.h"
 #include "platform/TypeRegistry.h"
 
 namespace Selvik::Services {
 
+// A registered service. A constructed service is owned here; a component service belongs to the
+// scene, which may destroy it at any time, so it is held by handle and reads as null once gone.
 struct ServiceData {
   const Platform::TypeInfo* type = nullptr;
-  IService* instance = nullptr;
-  // Owns a constructed (non-component) service; components are owned by the scene.
   std::shared_ptr<Platform::Reflectable> owned;
+  Platform::Handle<Platform::Component> component;
+  // The service, or null once its component was destroyed.
+  IService* instance() const { return owned || component ? service : nullptr; }
+
+  // Valid only while `owned` or `component` holds it: read it through instance().
+  IService* service = nullptr;
 };
 
 class ServicesManager : public Platform::Component {
@@ -69,7 +76,10 @@ class ServicesManager : public Platform::Component {
   void InitServices(int serviceIndex);
   void InitAsync(IServiceAsync& service, const ServiceData& data, int serviceIndex);
   void ServiceInitialized(IServiceAsync* service, ServiceStatus status, int serviceIndex);
-  Platform::Routine ServiceInitTimeout(IServiceAsync* serviceInstance, std::string serviceType, int serviceIndex);
+  // Holds the service's index, not the service: it may be destroyed before the time-out.
+  Platform::Routine ServiceInitTimeout(std::string serviceType, int serviceIndex);
+  // The asynchronous service at the index, or null when it is gone.
+  IServiceAsync* AsyncAt(int serviceIndex) const;
   void StopTimeout();
   void Advance(int fromIndex);
   Platform::Reflectable* ResolveComponent(const Platform::TypeInfo& type);

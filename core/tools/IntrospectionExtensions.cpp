@@ -13,7 +13,9 @@
 
 #include <fmt/format.h>
 
+#include "core/tools/StringExtensions.h"
 #include "platform/Log.h"
+#include "platform/NumberText.h"
 
 using Platform::BindingFlags;
 using Platform::MemberInfo;
@@ -21,6 +23,7 @@ using Platform::MethodInfo;
 using Platform::Reflectable;
 using Platform::TypeInfo;
 using Platform::TypeRegistry;
+using Selvik::Tools::Extensions::StringExtensions;
 
 namespace {
 
@@ -111,17 +114,6 @@ std::optional<Source> ReadSource(const std::any& value) {
   return std::nullopt;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  constexpr std::string_view kBlanks = " \t\n\r\f\v";
-  const auto first = text.find_first_not_of(kBlanks);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
-[[noreturn]] void ThrowFormat(std::string_view text, const std::string& target) {
-  throw std::invalid_argument(fmt::format("'{}' cannot be read as a {}: input string was not in a correct format.", text, target));
-}
-
 [[noreturn]] void ThrowOverflow(const std::string& source, const std::string& target) {
   throw std::out_of_range(fmt::format("Value {} was either too large or too small for a {}.", source, target));
 }
@@ -139,48 +131,11 @@ std::string NumberText(N number) {
 }
 
 bool ParseBool(std::string_view text) {
-  std::string lower(Trimmed(text));
+  std::string lower(Platform::NumberText::Trim(text));
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   if (lower == "true") return true;
   if (lower == "false") return false;
   throw std::invalid_argument(fmt::format("String '{}' was not recognized as a valid bool.", text));
-}
-
-template <class X>
-X ParseInteger(std::string_view text) {
-  std::string_view digits = Trimmed(text);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  const bool negative = !digits.empty() && digits.front() == '-';
-  std::errc error{};
-  const char* end = nullptr;
-  X result{};
-  if (negative) {
-    long long parsed = 0;
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    error = r.ec, end = r.ptr;
-    if (error == std::errc() && end == digits.data() + digits.size() && !std::in_range<X>(parsed)) ThrowOverflow(std::string(text), NameOf<X>());
-    result = static_cast<X>(parsed);
-  } else {
-    unsigned long long parsed = 0;
-    auto r = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    error = r.ec, end = r.ptr;
-    if (error == std::errc() && end == digits.data() + digits.size() && !std::in_range<X>(parsed)) ThrowOverflow(std::string(text), NameOf<X>());
-    result = static_cast<X>(parsed);
-  }
-  if (error == std::errc::result_out_of_range) ThrowOverflow(std::string(text), NameOf<X>());
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) ThrowFormat(text, NameOf<X>());
-  return result;
-}
-
-template <class X>
-X ParseFloating(std::string_view text) {
-  std::string_view digits = Trimmed(text);
-  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-  X parsed{};
-  auto r = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-  if (r.ec == std::errc::result_out_of_range) ThrowOverflow(std::string(text), NameOf<X>());
-  if (digits.empty() || r.ec != std::errc() || r.ptr != digits.data() + digits.size()) ThrowFormat(text, NameOf<X>());
-  return parsed;
 }
 
 // A float or double to an integer: to the nearest, a half to the even neighbour.
@@ -207,7 +162,7 @@ X ConvertTo(const Source& source) {
           if constexpr (std::is_same_v<V, std::string>) return ParseBool(v);
           else return v != V{};
         } else if constexpr (std::is_integral_v<X>) {
-          if constexpr (std::is_same_v<V, std::string>) return ParseInteger<X>(v);
+          if constexpr (std::is_same_v<V, std::string>) return StringExtensions::Parse<X>(v);
           else if constexpr (std::is_same_v<V, bool>) return v ? 1 : 0;
           else if constexpr (std::is_floating_point_v<V>) return RoundToInteger<X>(v);
           else {
@@ -216,7 +171,7 @@ X ConvertTo(const Source& source) {
           }
         } else {
           static_assert(std::is_floating_point_v<X>);
-          if constexpr (std::is_same_v<V, std::string>) return ParseFloating<X>(v);
+          if constexpr (std::is_same_v<V, std::string>) return StringExtensions::Parse<X>(v);
           else if constexpr (std::is_same_v<V, bool>) return v ? 1 : 0;
           else return static_cast<X>(v);
         }

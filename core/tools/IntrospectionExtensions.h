@@ -37,7 +37,8 @@ class IntrospectionExtensions {
 
   // Stores value into the field `name` of obj: converted to the field's type first when both are
   // plain values (bool, numbers, strings; a std::optional field takes its inner type), as the
-  // invariant culture reads and writes them. No value (nullptr, an empty optional or any) stores
+  // invariant culture reads and writes them: text is read as a number by StringExtensions::Parse
+  // (one sign at most; a number too small for the field reads as 0). No value (nullptr, an empty optional or any) stores
   // the field type's default (none for an optional). False, changing nothing, when obj is null or
   // its type has no such field. A failed conversion (std::invalid_argument for text that is no
   // number, std::out_of_range for a number the field cannot hold) or store (a read-only field, a

@@ -25,6 +25,7 @@
 #include "platform/Handle.h"
 #include "platform/JsonNode.h"
 #include "platform/Math.h"
+#include "platform/NumberFit.h"
 #include "platform/Rendering.h"
 #include "platform/SceneObject.h"
 #include "platform/Transform.h"
@@ -58,19 +59,22 @@ struct SerialForm<bool> {
     return n.AsBool();
   }
 };
+// Only a number that is an int exactly: 1.5 or 3e9 cut or clamped would take the place of
+// another key (or value), so such pairs are dropped with the others of the wrong kind.
 template <>
 struct SerialForm<int> {
   static Platform::JsonNode Write(int v) { return v; }
   static std::optional<int> Read(const Platform::JsonNode& n) {
-    if (!n.IsNumber()) return std::nullopt;
+    if (!n.IsNumber() || !Platform::NumberFit::IsExactly<int>(n.AsDouble())) return std::nullopt;
     return n.AsInt();
   }
 };
+// A number beyond the float range would read as infinity: dropped too.
 template <>
 struct SerialForm<float> {
   static Platform::JsonNode Write(float v) { return v; }
   static std::optional<float> Read(const Platform::JsonNode& n) {
-    if (!n.IsNumber()) return std::nullopt;
+    if (!n.IsNumber() || !Platform::NumberFit::FitsFloat(n.AsDouble())) return std::nullopt;
     return n.AsFloat();
   }
 };
@@ -105,8 +109,10 @@ struct FloatFields {
     if (n.Kind() != Platform::JsonKind::Object) return false;
     for (int i = 0; i < N; ++i) {
       Platform::JsonNode field = n[names[i]];
-      if (!field.IsAbsent() && !field.IsNumber()) return false;
-      if (field.IsNumber()) values[i] = field.AsFloat();  // a missing field keeps the default
+      if (field.IsAbsent()) continue;  // a missing field keeps the default
+      std::optional<float> value = SerialForm<float>::Read(field);
+      if (!value) return false;
+      values[i] = *value;
     }
     return true;
   }
@@ -186,8 +192,9 @@ class SerializableDictionaryBase : public Selvik::Tools::Dictionary<K, V, KeyHas
   using Base::Base;
 
   // Replaces the entries with the pairs of {"keys", "values"}. Pairs past the shorter array, pairs
-  // whose key or value has the wrong kind and later duplicates of a key are dropped, with one
-  // warning; anything that is not an object leaves the dictionary empty.
+  // whose key or value has the wrong kind (1.5 or 3e9 for an int, 1e300 for a float included) and
+  // later duplicates of a key are dropped, with one warning; anything that is not an object
+  // leaves the dictionary empty.
   void Read(const Platform::JsonNode& json)
     requires Serial<K> && Serial<V>
   {

@@ -2,6 +2,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -138,6 +139,20 @@ std::array<std::uint8_t, 16> Crypto::Md5(ByteView data) {
       size != digest.size())
     throw CryptoError(CryptoErrorKind::Failure, "MD5: the crypto library failed to digest the data.");
   return digest;
+}
+
+std::array<std::uint8_t, 32> Crypto::HmacSha256(ByteView key, ByteView data) {
+  if (key.size() > static_cast<std::size_t>(INT_MAX))
+    throw CryptoError(CryptoErrorKind::BadArgument, "HMAC-SHA256: the key is too long.");
+  std::array<std::uint8_t, 32> mac{};
+  unsigned int size = 0;
+  // A null key pointer means "the key set before" to OpenSSL: give it a valid one for an empty key.
+  static const unsigned char kNothing = 0;
+  if (HMAC(EVP_sha256(), key.empty() ? &kNothing : key.data(), static_cast<int>(key.size()),
+           data.empty() ? &kNothing : data.data(), data.size(), mac.data(), &size) == nullptr ||
+      size != mac.size())
+    throw CryptoError(CryptoErrorKind::Failure, "HMAC-SHA256: the crypto library failed to digest the data.");
+  return mac;
 }
 
 Crypto::Bytes Crypto::RandomBytes(std::size_t count) {

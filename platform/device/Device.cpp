@@ -1,11 +1,14 @@
 #include "platform/Device.h"
 
 #include <array>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
 #include <fmt/format.h>
 
+#include "platform/Crypto.h"
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -58,16 +61,96 @@ DeviceState& State() {
   return *state;
 }
 
-std::string MachineId() {
-  std::ifstream file("/etc/machine-id");
-  std::string id;
-  if (file && std::getline(file, id) && id.size() >= 16) return id;
-  // No machine id: a random one (not secret; it only tells devices apart).
-  RandomSource source(Random::Source().Next());
-  static const char* kHex = "0123456789abcdef";
-  id.clear();
-  for (int i = 0; i < 32; ++i) id += kHex[source.Range(0, 16)];
+constexpr std::size_t kIdBytes = 16;  // 128 bits, written as 32 hex digits
+
+std::string Hex(const std::uint8_t* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(2 * count);
+  for (std::size_t i = 0; i < count; ++i) {
+    hex += kDigits[bytes[i] >> 4];
+    hex += kDigits[bytes[i] & 15];
+  }
+  return hex;
+}
+
+// The first line of a small file, without surrounding white space, lower-cased; "" when the file
+// cannot be read. Reads a few bytes only, whatever the file holds.
+std::string ReadIdText(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  char buffer[128];
+  file.read(buffer, sizeof buffer);
+  std::string text(buffer, static_cast<std::size_t>(file.gcount()));
+  text = text.substr(0, text.find('\n'));
+  const auto first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return {};
+  text = text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  for (char& c : text)
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// 32 hex digits, not all zero (systemd writes "uninitialized" or zeros before the id is set).
+bool IsId(const std::string& text) {
+  return text.size() == 2 * kIdBytes && text.find_first_not_of("0123456789abcdef") == std::string::npos &&
+         text.find_first_not_of('0') != std::string::npos;
+}
+
+std::string NewRandomId() {
+  try {
+    const Crypto::Bytes bytes = Crypto::RandomBytes(kIdBytes);
+    return Hex(bytes.data(), bytes.size());
+  } catch (const CryptoError&) {
+    // No secure generator: the id is no secret, it only tells installations apart.
+    RandomSource source(Random::Source().Next());
+    std::uint8_t bytes[kIdBytes];
+    for (auto& byte : bytes) byte = static_cast<std::uint8_t>(source.Range(0, 256));
+    return Hex(bytes, kIdBytes);
+  }
+}
+
+// The random id kept in the persistent-data folder, made and kept there on the first run.
+std::string StoredRandomId() {
+  namespace fs = std::filesystem;
+  const fs::path folder = Resources::PersistentDataPath();
+  const fs::path file = folder / Device::kStoredDeviceIdFile;
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    std::string stored = ReadIdText(file);
+    if (IsId(stored)) return stored;
+    Log::Warning("[Device] The stored device id in " + file.string() + " is not an id: a new one replaces it.");
+  }
+  std::string id = NewRandomId();
+  // Written beside it and renamed over it, so a stop mid-write never leaves half an id.
+  fs::path temporary = file;
+  temporary += ".tmp";
+  bool written = false;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << id << '\n';
+    out.flush();
+    written = out.good();
+  }
+  if (written) fs::rename(temporary, file, ec);
+  if (!written || ec) {
+    fs::remove(temporary, ec);
+    Log::Warning("[Device] The device id could not be kept in " + folder.string() +
+                 ": this run uses a new one, and so will the next. Check that the data folder is writable.");
+  }
   return id;
+}
+
+// An id of this application on this machine: a keyed hash of the machine's id, so the raw id
+// (which other programs see too) never leaves the machine and two applications get unrelated
+// ids. Without a machine id, a random one kept in the data folder.
+std::string MakeDeviceId(const DeviceSettings& settings) {
+  const std::string machine = ReadIdText(settings.machineIdPath);
+  if (!IsId(machine)) return StoredRandomId();
+  const std::string& key = settings.applicationIdentifier;
+  const auto mac = Crypto::HmacSha256({reinterpret_cast<const std::uint8_t*>(key.data()), key.size()},
+                                      {reinterpret_cast<const std::uint8_t*>(machine.data()), machine.size()});
+  return Hex(mac.data(), kIdBytes);
 }
 
 }  // namespace
@@ -96,7 +179,7 @@ void Device::ResetForTests() {
 const std::string& Device::DeviceUniqueIdentifier() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
-  if (state.settings.deviceUniqueIdentifier.empty()) state.settings.deviceUniqueIdentifier = MachineId();
+  if (state.settings.deviceUniqueIdentifier.empty()) state.settings.deviceUniqueIdentifier = MakeDeviceId(state.settings);
   return state.settings.deviceUniqueIdentifier;
 }
 

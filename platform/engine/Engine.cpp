@@ -1,5 +1,8 @@
 #include "platform/Engine.h"
 #include "platform/Android.h"
+#include "platform/HttpClient.h"
+#include "platform/Input.h"
+#include "platform/Physics.h"
 #include "platform/Preferences.h"
 #include "platform/SceneManager.h"
 #include "platform/WebRequests.h"
@@ -12,6 +15,8 @@
 
 #include "platform/Log.h"
 #include "platform/engine/EngineCore.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/scene3d/Light.h"
 
 namespace Platform {
 
@@ -134,6 +139,13 @@ void EngineCore::RunFixedSteps() {
     RunStarts();
     inFixedStep = true;
     RunPass(kFixedUpdateList, "FixedUpdate", [](Component* c) { c->FixedUpdate(); });
+    // The world steps after the components pushed their bodies; contact callbacks run inside,
+    // still in the fixed step's time.
+    if (auto* physics = PhysicsWorld::Existing()) {
+      ++dispatchDepth;
+      physics->Step(step);
+      --dispatchDepth;
+    }
     inFixedStep = false;
   }
   if (fixedAccumulator < 0) fixedAccumulator = 0;
@@ -186,6 +198,7 @@ void Engine::Step() {
   ++core.dispatchDepth;
 
   core.AdvanceTime();
+  Input::BeginFrame();
   if (g_quitSignal.exchange(0, std::memory_order_relaxed) != 0) Quit();
   core.RunStarts();
   core.RunFixedSteps();
@@ -197,6 +210,7 @@ void Engine::Step() {
   // Web answers settle here, so their continuations see this frame's state and their writes
   // and destroys are handled by the steps below.
   WebRequests::Pump();
+  HttpClient::CheckTimeOuts();
   // The Android side's UI work and answers run here too, for the same reason (a message that
   // destroys its popup object has it gone by the destroys below).
   Android::Pump();
@@ -230,6 +244,7 @@ void Engine::RaiseFocus(bool hasFocus) {
   auto& core = Core();
   if (core.hasFocus == hasFocus) return;
   core.hasFocus = hasFocus;
+  if (!hasFocus) Input::ReleaseAll();  // no key or finger stays down while away
   ++core.dispatchDepth;
   core.DispatchToActive("OnApplicationFocus",
                         [hasFocus](Component* c) { c->OnApplicationFocus(hasFocus); });
@@ -335,6 +350,9 @@ void Engine::ResetForTests() {
     return;
   }
   core.DestroyEverything();
+  Physics::ResetForTests();
+  Input::ResetForTests();
+  RenderSettings::ResetForTests();
   WebRequests::ResetForTests();
   Android::ResetForTests();
   SceneManager::ResetForTests();

@@ -88,6 +88,8 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   core.Unlink(this);
   _parent = parent;
   core.Container(parent, _world).push_back(this);
+  ++Detail::g_transformEpoch;
+  ++Detail::g_hierarchyEpoch;
   if (keepWorldPose) {
     _transform.SetPosition(position);
     _transform.SetRotation(rotation);

@@ -53,6 +53,9 @@ void SetTimeScale(double scale) {
 double FixedDeltaTime() { return Core().fixedDeltaTime; }
 
 void SetFixedDeltaTime(double seconds) {
+  // A step of 0 is what a step scaled by a time scale of 0 gives: no fixed step runs at that
+  // scale anyway, and the last step stays for when the game resumes.
+  if (seconds == 0) return;
   if (!std::isfinite(seconds) || seconds < 0) {
     Log::Error(fmt::format("[Time] Fixed step {} s refused: it must be a finite number > 0; "
                            "it stays {} s.",

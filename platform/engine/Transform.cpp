@@ -34,6 +34,7 @@ Vector3 Transform::Position() const {
 void Transform::SetPosition(Vector3 world) {
   const Transform* parent = ParentTransform();
   _localPosition = parent ? parent->InverseTransformPoint(world) : world;
+  ++Detail::g_transformEpoch;
 }
 
 Quaternion Transform::Rotation() const {
@@ -44,6 +45,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(Quaternion world) {
   const Transform* parent = ParentTransform();
   _localRotation = (parent ? parent->Rotation().Inverse() * world : world).Normalized();
+  ++Detail::g_transformEpoch;
 }
 
 Vector3 Transform::LossyScale() const {

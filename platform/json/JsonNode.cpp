@@ -10,6 +10,8 @@
 #include <ostream>
 
 #include "platform/Log.h"
+#include "platform/NumberFit.h"
+#include "platform/NumberText.h"
 #include "platform/json/JsonValue.h"
 
 namespace Platform {
@@ -25,32 +27,23 @@ using JsonInternal::ValuePtr;
 
 namespace {
 
-bool IsAsciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-// Reads a whole text as a number, in the C locale: blanks around it and a leading '+' are
-// allowed; integers stay exact up to 64 bits.
+// Reads a whole text as a number with the code base's one number reader (blanks around it and
+// one sign allowed); integers stay exact up to 64 bits. A text beyond the double range (1e999)
+// is not a number we keep.
 bool ReadNumber(std::string_view text, Number& out) {
-  while (!text.empty() && IsAsciiSpace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsAsciiSpace(text.back())) text.remove_suffix(1);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.front() == '+') return false;
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
+  using NumberText::Status;
   std::int64_t integer = 0;
-  if (auto [end, ec] = std::from_chars(first, last, integer); ec == std::errc() && end == last) {
+  if (NumberText::Read(text, integer) == Status::Ok) {
     out = Number{Number::Form::Integer, integer, 0, 0.0};
     return true;
   }
   std::uint64_t unsignedInteger = 0;
-  if (auto [end, ec] = std::from_chars(first, last, unsignedInteger);
-      ec == std::errc() && end == last) {
+  if (NumberText::Read(text, unsignedInteger) == Status::Ok) {
     out = Number{Number::Form::Unsigned, 0, unsignedInteger, 0.0};
     return true;
   }
   double real = 0.0;
-  auto [end, ec] = std::from_chars(first, last, real);
-  // A text out of double range (1e999) reports result_out_of_range; it is not a number we keep.
-  if (ec != std::errc() || end != last) return false;
+  if (NumberText::Read(text, real) != Status::Ok) return false;
   out = Number{Number::Form::Real, 0, 0, real};
   return true;
 }
@@ -596,7 +589,12 @@ double JsonNode::AsDouble() const {
   return NumberOf(_value.get(), number) ? ToDouble(number) : 0.0;
 }
 
-float JsonNode::AsFloat() const { return static_cast<float>(AsDouble()); }
+float JsonNode::AsFloat() const {
+  const double value = AsDouble();
+  if (!NumberFit::FitsFloat(value))
+    return value > 0 ? std::numeric_limits<float>::max() : std::numeric_limits<float>::lowest();
+  return static_cast<float>(value);
+}
 
 bool JsonNode::AsBool() const {
   if (!_value) return false;

@@ -92,6 +92,12 @@ class TreeBuilder final : public nlohmann::json_sax<nlohmann::json> {
 }  // namespace
 
 ValuePtr Parse(std::string_view text, std::string& error) {
+  // nlohmann-json ends its input at a NUL byte, as a C string would, and so accepted anything
+  // after one. JSON text never holds a raw NUL (inside strings it must be escaped): refuse it.
+  if (const auto nul = text.find('\0'); nul != std::string_view::npos) {
+    error = fmt::format("a NUL byte at offset {}: JSON text holds none", nul);
+    return nullptr;
+  }
   TreeBuilder builder;
   try {
     const bool ok = nlohmann::json::sax_parse(text.data(), text.data() + text.size(), &builder,

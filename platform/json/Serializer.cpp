@@ -51,6 +51,15 @@ void ThrowNotANumber(const char* target, const char* found) {
   throw SerializerError(fmt::format("a {} must be read from a number, not {}", target, found));
 }
 
+// Worded as nlohmann-json words the same failure, so that reasons read alike whoever found it.
+void ThrowWrongType(const char* expected, const char* found) {
+  throw SerializerError(fmt::format("type must be {}, but is {}", expected, found));
+}
+
+void ThrowWrongLength(std::size_t expected, std::size_t found) {
+  throw SerializerError(fmt::format("an array of {} elements was expected, not of {}", expected, found));
+}
+
 }  // namespace SerializerInternal
 
 namespace {

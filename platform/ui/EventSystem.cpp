@@ -1,5 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
+#include "platform/Input.h"
+
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -21,11 +23,6 @@ std::vector<Handle<EventSystem>>& EnabledSystems() {
   return systems;
 }
 
-Vector2& Pointer() {
-  static Vector2 position;
-  return position;
-}
-
 }  // namespace
 
 EventSystem* EventSystem::Current() {
@@ -34,8 +31,9 @@ EventSystem* EventSystem::Current() {
   return systems.empty() ? nullptr : systems.front().Get();
 }
 
-Vector2 EventSystem::PointerPosition() { return Pointer(); }
-void EventSystem::SetPointerPosition(Vector2 position) { Pointer() = position; }
+// The pointer is Input's primary pointer, so the UI and the game read one position.
+Vector2 EventSystem::PointerPosition() { return Input::PointerPosition(); }
+void EventSystem::SetPointerPosition(Vector2 position) { Input::WarpPointer(position); }
 
 void EventSystem::SetPixelDragThreshold(int pixels) {
   if (pixels < 0) {

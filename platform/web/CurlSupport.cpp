@@ -62,4 +62,19 @@ CURLSH* SharedCache() {
   return share.Get();
 }
 
+namespace {
+std::mutex g_rootsMutex;
+std::shared_ptr<const std::string> g_roots;
+}  // namespace
+
+void SetTrustedRoots(std::string pem) {
+  std::lock_guard lock(g_rootsMutex);
+  g_roots = pem.empty() ? nullptr : std::make_shared<const std::string>(std::move(pem));
+}
+
+std::shared_ptr<const std::string> TrustedRoots() {
+  std::lock_guard lock(g_rootsMutex);
+  return g_roots;
+}
+
 }  // namespace Platform::WebDetail

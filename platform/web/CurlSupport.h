@@ -4,6 +4,9 @@
 
 #include <curl/curl.h>
 
+#include <memory>
+#include <string>
+
 namespace Platform::WebDetail {
 
 // Process-wide host-name cache lifetime of every transfer.
@@ -17,5 +20,10 @@ bool EnsureCurl();
 // libcurl could not be set up. Lives until the end of the process: whoever uses it must call it
 // before building anything that holds transfers, so that it is destroyed after them.
 CURLSH* SharedCache();
+
+// The PEM roots that replace the system's for new transfers (WebRequests::SetTrustedRootsForTests),
+// or null for the system's. Safe from any thread.
+void SetTrustedRoots(std::string pem);
+std::shared_ptr<const std::string> TrustedRoots();
 
 }  // namespace Platform::WebDetail

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include <atomic>
+#include <cctype>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -30,6 +31,29 @@ std::string_view Trimmed(std::string_view text) {
                            text.back() == '\n'))
     text.remove_suffix(1);
   return text;
+}
+
+// Whether the URL text begins with "<scheme>:", the scheme compared without regard to case.
+bool HasScheme(std::string_view url, std::string_view scheme) {
+  if (url.size() <= scheme.size() || url[scheme.size()] != ':') return false;
+  for (std::size_t i = 0; i < scheme.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+  return true;
+}
+
+// The parse of the URL text, kept for the last URL this thread checked: senders post to a few
+// endpoints again and again (the analytics publisher to one), and a parse through libcurl's URL
+// API, which allocates for every part, is a few microseconds of a loopback exchange of sixty.
+const std::optional<HttpUrl>& ParsedUrl(const std::string& text) {
+  thread_local std::string lastText;
+  thread_local std::optional<HttpUrl> last;
+  thread_local bool parsed = false;
+  if (!parsed || text != lastText) {
+    last = HttpUrl::Parse(text);
+    lastText = text;
+    parsed = true;
+  }
+  return last;
 }
 
 bool IsSecureConnectionFailure(CURLcode code) {
@@ -63,7 +87,7 @@ std::exception_ptr CurlTransfer::Check(const HttpRequest& request, HttpUrl* pars
   if (!HttpHeaders::IsValidName(request.method))
     return MakeError(WebErrorKind::InvalidRequest,
                      fmt::format("Invalid HTTP method '{}'", request.method));
-  auto url = HttpUrl::Parse(request.url);
+  const std::optional<HttpUrl>& url = ParsedUrl(request.url);
   if (!url)
     return MakeError(WebErrorKind::InvalidRequest, fmt::format("Invalid URL '{}'", Shown(request.url)));
   if (url->IsReservedInvalidName())
@@ -75,7 +99,7 @@ std::exception_ptr CurlTransfer::Check(const HttpRequest& request, HttpUrl* pars
   }
   if (!HttpHeaders::IsValidValue(request.content.contentType))
     return MakeError(WebErrorKind::InvalidRequest, "Invalid content type");
-  if (parsed) *parsed = std::move(*url);
+  if (parsed) *parsed = *url;
   return nullptr;
 }
 
@@ -118,8 +142,13 @@ void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
   curl_easy_setopt(_easy, CURLOPT_PRIVATE, this);
   curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  // A redirect never leaves TLS once the request used it.
+  // A redirect chain never leaves TLS once a hop used it. From an https start libcurl refuses
+  // an http hop itself, before connecting; a chain that climbs from http to https is watched
+  // hop by hop (OnPrereq), because the allowed schemes cannot change during a transfer.
+  _reachedTls = secure;
   curl_easy_setopt(_easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_easy_setopt(_easy, CURLOPT_PREREQFUNCTION, &CurlTransfer::OnPrereq);
+  curl_easy_setopt(_easy, CURLOPT_PREREQDATA, this);
   curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, 10L);
   // TLS 1.2 or later, with the peer's certificate and host name always verified.
@@ -128,6 +157,10 @@ void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
   curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(_easy, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheTimeoutSeconds);
   if (CURLSH* share = SharedCache()) curl_easy_setopt(_easy, CURLOPT_SHARE, share);
+  if (std::shared_ptr<const std::string> roots = TrustedRoots()) {
+    curl_blob blob{const_cast<char*>(roots->data()), roots->size(), CURL_BLOB_COPY};
+    curl_easy_setopt(_easy, CURLOPT_CAINFO_BLOB, &blob);
+  }
   if (!options.downloadFile.empty() && _request.timeoutSeconds <= 0) {
     // A download of a large file may rightly take long: without a time-out of its own it is
     // bounded by stalls instead (connect, or under a byte per second, for the default time).
@@ -135,7 +168,7 @@ void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
     curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(_easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options.defaultTimeoutSeconds));
   } else {
-    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(timeout));
+    _timeoutSeconds = timeout;  // enforced by the sender on the engine clock
   }
   curl_easy_setopt(_easy, CURLOPT_ERRORBUFFER, _errorBuffer);
   curl_easy_setopt(_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
@@ -205,6 +238,20 @@ void CurlTransfer::DiscardDownload() {
     std::filesystem::remove(_partFile, error);
     _partFile.clear();
   }
+}
+
+int CurlTransfer::OnPrereq(void* self, char*, char*, int, int) {
+  auto* transfer = static_cast<CurlTransfer*>(self);
+  // Called once per hop, connected but before its request leaves; the effective URL is the hop's.
+  char* url = nullptr;
+  curl_easy_getinfo(transfer->_easy, CURLINFO_EFFECTIVE_URL, &url);
+  if (url && HasScheme(url, "https")) {
+    transfer->_reachedTls = true;
+    return CURL_PREREQFUNC_OK;
+  }
+  if (!transfer->_reachedTls) return CURL_PREREQFUNC_OK;
+  transfer->_insecureRedirect = true;
+  return CURL_PREREQFUNC_ABORT;
 }
 
 std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -306,7 +353,18 @@ CurlTransfer::Outcome CurlTransfer::Finish(CURLcode code) {
   return outcome;
 }
 
+bool CurlTransfer::RefusedInsecureRedirect(CURLcode code) const {
+  if (_insecureRedirect) return true;
+  // libcurl's own refusal of an http hop from an https start: the chain stopped at that hop.
+  if (code != CURLE_UNSUPPORTED_PROTOCOL || !_reachedTls) return false;
+  char* url = nullptr;
+  curl_easy_getinfo(_easy, CURLINFO_EFFECTIVE_URL, &url);
+  return url && HasScheme(url, "http");
+}
+
 std::exception_ptr CurlTransfer::ErrorFor(CURLcode code) const {
+  if (RefusedInsecureRedirect(code))
+    return MakeError(WebErrorKind::SecureConnection, WebError::kInsecureRedirect);
   std::string detail = _errorBuffer[0] ? std::string(_errorBuffer) : curl_easy_strerror(code);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:

@@ -1,5 +1,5 @@
 // CurlTransfer: one HTTP exchange on a libcurl easy handle, as both senders drive it: the checks
-// before anything is sent, the options every transfer carries (TLS, time-out, host-name cache),
+// before anything is sent, the options every transfer carries (TLS, stall limits, host-name cache),
 // the answer's status line, headers and body (in memory or into a download file), and the
 // mapping of libcurl's result to an HttpResponse or a WebError.
 #pragma once
@@ -43,6 +43,11 @@ class CurlTransfer {
   std::exception_ptr SetupError() const { return _setupError; }
   CURL* Easy() const { return _easy; }
 
+  // Seconds the whole exchange may last, or 0 for a download bounded by stalls instead. The
+  // sender enforces it on the engine clock (Time::RealtimeSinceStartup), not libcurl on real
+  // time, so that tests move it with their manual clock.
+  int TimeoutSeconds() const { return _timeoutSeconds; }
+
   struct Outcome {
     std::optional<HttpResponse> response;
     std::exception_ptr error;  // set when response is not
@@ -55,11 +60,13 @@ class CurlTransfer {
   CURL* ReleaseEasy();
 
  private:
+  static int OnPrereq(void* self, char* primaryIp, char* localIp, int primaryPort, int localPort);
   static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
   static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
   void Setup(const TransferOptions& options, const HttpUrl& url);
   bool OpenDownload();
   void DiscardDownload();
+  bool RefusedInsecureRedirect(CURLcode code) const;
   std::exception_ptr ErrorFor(CURLcode code) const;
 
   enum class BodyFailure { None, TooLarge, FileWrite };
@@ -68,10 +75,13 @@ class CurlTransfer {
   CURL* _easy = nullptr;
   curl_slist* _headerList = nullptr;
   std::exception_ptr _setupError;
+  int _timeoutSeconds = 0;
   HttpResponse _response;
   std::vector<HttpHeaders::Entry> _fields;  // of the answer being read
   char _errorBuffer[CURL_ERROR_SIZE] = {};
   BodyFailure _bodyFailure = BodyFailure::None;
+  bool _reachedTls = false;        // a hop of the redirect chain used https
+  bool _insecureRedirect = false;  // a later hop over http was refused
 
   std::filesystem::path _file;      // download target
   std::filesystem::path _partFile;  // where its body goes while it arrives

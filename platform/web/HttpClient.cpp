@@ -1,6 +1,7 @@
 #include "platform/HttpClient.h"
 
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/WebError.h"
 #include "platform/web/CurlSupport.h"
 #include "platform/web/CurlTransfer.h"
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +31,12 @@ constexpr std::size_t kIdleHandles = 8;
 // The worker wakes at least this often even when libcurl has no time-out due (and it is woken
 // at once by every Send, SetMaxInFlight and Shutdown anyway).
 constexpr int kPollMs = 1000;
+constexpr double kNever = std::numeric_limits<double>::infinity();
+
+// The earliest time-out of the worker's requests in flight (Time::RealtimeSinceStartup), kNever
+// when none: the frame loop reads it to wake the worker (CheckTimeOuts). Outside the client, so
+// that a frame of a program that never sends builds nothing.
+std::atomic<double> g_nextDeadline{kNever};
 
 struct Job {
   HttpRequest request;
@@ -37,6 +46,7 @@ struct Job {
 struct Active {
   std::unique_ptr<CurlTransfer> transfer;
   Promise<HttpResponse> promise;
+  double deadline = kNever;  // Time::RealtimeSinceStartup at which its time-out passes
 };
 
 // The process-wide client: a queue in front of one multi handle that only the worker thread
@@ -89,6 +99,11 @@ class Client {
 
   std::size_t Pending() const { return _pending.load(std::memory_order_acquire); }
 
+  void WakeWorker() {
+    std::lock_guard lock(_mutex);
+    Wake();
+  }
+
   void Stop(bool settle) {
     {
       std::lock_guard lock(_mutex);
@@ -103,8 +118,12 @@ class Client {
   }
 
  private:
-  // Call with _mutex held.
+  // Call with _mutex held. Not from the worker itself: it only runs callers' code while it
+  // settles answers, and looks at the queue again before it waits. A wakeup from there would
+  // only end its next wait at once, for an extra round through libcurl per request, which is
+  // what a queue above the client (one request sent from the answer of the one before) pays.
   void Wake() {
+    if (std::this_thread::get_id() == _workerId) return;
     if (_multi)
       curl_multi_wakeup(_multi);
     else
@@ -150,8 +169,9 @@ class Client {
     std::vector<CURL*> idle;
     std::vector<std::pair<Promise<HttpResponse>, CurlTransfer::Outcome>> done;
 
+    std::vector<Job> starting;  // kept, with its capacity, from one turn to the next
     for (;;) {
-      std::vector<Job> starting;
+      starting.clear();
       {
         std::lock_guard lock(_mutex);
         if (_stopRequested) break;
@@ -186,7 +206,9 @@ class Client {
           continue;
         }
         CURL* handle = transfer->Easy();
-        active.emplace(handle, Active{std::move(transfer), job.promise});
+        const int timeout = transfer->TimeoutSeconds();
+        const double deadline = timeout > 0 ? Time::RealtimeSinceStartup() + timeout : kNever;
+        active.emplace(handle, Active{std::move(transfer), job.promise, deadline});
       }
 
       if (multi && !active.empty()) {
@@ -204,6 +226,9 @@ class Client {
           active.erase(found);
         }
       }
+      // After the answers that arrived, so one that came in time wins.
+      const double next = ExpireOverdue(multi, active, idle, done);
+      g_nextDeadline.store(next, std::memory_order_release);
 
       if (!done.empty()) {
         // No lock held: a continuation may send the next request.
@@ -212,7 +237,14 @@ class Client {
         continue;  // start what the queue holds before waiting
       }
       if (multi) {
-        curl_multi_poll(multi, nullptr, 0, kPollMs, nullptr);
+        // Until the next time-out at most: exact on the system clock; a manual clock moves only
+        // between frames, and the frame wakes the worker (CheckTimeOuts).
+        int waitMs = kPollMs;
+        if (next != kNever) {
+          const double left = std::ceil((next - Time::RealtimeSinceStartup()) * 1000.0);
+          waitMs = static_cast<int>(std::clamp(left, 0.0, static_cast<double>(kPollMs)));
+        }
+        curl_multi_poll(multi, nullptr, 0, waitMs, nullptr);
       } else {
         // Without a multi handle every request fails at once; wait for the next one.
         std::unique_lock lock(_mutex);
@@ -235,6 +267,7 @@ class Client {
       unanswered.push_back(entry.promise);
     }
     active.clear();
+    g_nextDeadline.store(kNever, std::memory_order_release);
     for (auto& job : queued) unanswered.push_back(job.promise);
     for (CURL* easy : idle) curl_easy_cleanup(easy);
     {
@@ -245,6 +278,33 @@ class Client {
     _pending.fetch_sub(unanswered.size(), std::memory_order_acq_rel);
     if (settle)
       for (auto& promise : unanswered) promise.Reject(WebError(WebErrorKind::ShutDown, WebError::kShutDown));
+  }
+
+  // Takes the requests whose time-out passed on the engine clock out of the multi handle, failed
+  // with "Request timeout" (earliest first), and returns the next deadline of those left.
+  static double ExpireOverdue(CURLM* multi, std::unordered_map<CURL*, Active>& active,
+                              std::vector<CURL*>& idle,
+                              std::vector<std::pair<Promise<HttpResponse>, CurlTransfer::Outcome>>& done) {
+    if (active.empty()) return kNever;
+    const double now = Time::RealtimeSinceStartup();
+    double next = kNever;
+    std::vector<std::pair<double, CURL*>> overdue;
+    for (const auto& [easy, entry] : active) {
+      if (now >= entry.deadline)
+        overdue.emplace_back(entry.deadline, easy);
+      else
+        next = std::min(next, entry.deadline);
+    }
+    std::sort(overdue.begin(), overdue.end());
+    for (const auto& [deadline, easy] : overdue) {
+      auto found = active.find(easy);
+      curl_multi_remove_handle(multi, easy);
+      Recycle(*found->second.transfer, idle);
+      done.push_back({found->second.promise,
+                      CurlTransfer::Outcome{std::nullopt, WebDetail::MakeError(WebErrorKind::Timeout, WebError::kTimeout)}});
+      active.erase(found);
+    }
+    return next;
   }
 
   void Settle(const Promise<HttpResponse>& promise, CurlTransfer::Outcome& outcome) {
@@ -289,5 +349,11 @@ int HttpClient::MaxInFlight() { return Client::Get().MaxInFlight(); }
 std::size_t HttpClient::Pending() { return Client::Get().Pending(); }
 
 void HttpClient::Shutdown() { Client::Get().Stop(/*settle=*/true); }
+
+void HttpClient::CheckTimeOuts() {
+  const double next = g_nextDeadline.load(std::memory_order_acquire);
+  if (next == kNever || Time::RealtimeSinceStartup() < next) return;
+  Client::Get().WakeWorker();
+}
 
 }  // namespace Platform

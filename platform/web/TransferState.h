@@ -22,6 +22,9 @@ struct TransferState {
   HttpRequest request;
   std::filesystem::path downloadFile;
   std::unique_ptr<CurlTransfer> transfer;
+  // Time::RealtimeSinceStartup at which its time-out passes once started; 0: none (a download
+  // bounded by stalls).
+  double deadline = 0;
   bool finished = false;  // settled or dropped
 };
 

@@ -1,6 +1,7 @@
 #include "platform/WebRequests.h"
 
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/WebError.h"
 #include "platform/web/CurlSupport.h"
 #include "platform/web/CurlTransfer.h"
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -39,6 +41,7 @@ constexpr int kRoundsPerFrame = 3;
 constexpr int kStartChunk = 4;
 // Sockets handed to libcurl between two checks of the budget.
 constexpr int kSocketsPerCheck = 8;
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 // Requests enqueued and not yet settled. Outside the multi handle so that a frame with nothing
 // in flight reads one atomic and never builds the multi handle.
@@ -123,6 +126,7 @@ class EngineMulti {
     // Starts take at most half the budget while answers are being read.
     StartWaiting(_active.empty() ? deadline : SteadyClock::now() + _budget / 2, done);
     if (!_active.empty()) Drive(deadline, done);
+    ExpireOverdue(done);
     // Settled last, with libcurl left alone: a continuation may start or abort requests.
     for (auto& settlement : done) Settle(settlement);
   }
@@ -147,6 +151,12 @@ class EngineMulti {
       auto untilTimer = _timerDue - SteadyClock::now();
       if (untilTimer <= SteadyClock::duration::zero()) return true;
       timeout = std::min<std::chrono::duration<double>>(timeout, untilTimer);
+    }
+    if (_nextDeadline != kNever) {
+      // Exact on the system clock; a manual clock only moves between frames anyway.
+      double untilDeadline = _nextDeadline - Time::RealtimeSinceStartup();
+      if (untilDeadline <= 0) return true;
+      timeout = std::min<std::chrono::duration<double>>(timeout, std::chrono::duration<double>(untilDeadline));
     }
     int ms = static_cast<int>(std::ceil(timeout.count() * 1000.0));
     epoll_event events[16];
@@ -211,8 +221,41 @@ class EngineMulti {
       return false;
     }
     _active.emplace(transfer->Easy(), state);
+    state->deadline = 0;
+    if (const int timeout = transfer->TimeoutSeconds(); timeout > 0) {
+      state->deadline = Time::RealtimeSinceStartup() + timeout;
+      _nextDeadline = std::min(_nextDeadline, state->deadline);
+    }
     state->transfer = std::move(transfer);
     return true;
+  }
+
+  // Fails the transfers whose time-out passed on the engine clock. Runs after the frame's
+  // answers were read, so an answer that came in time wins; scans only once the earliest
+  // deadline is due (answered transfers leave it early, which costs one extra scan).
+  void ExpireOverdue(std::vector<Settlement>& done) {
+    if (_active.empty()) {
+      _nextDeadline = kNever;
+      return;
+    }
+    if (_nextDeadline == kNever) return;
+    const double now = Time::RealtimeSinceStartup();
+    if (now < _nextDeadline) return;
+    _nextDeadline = kNever;
+    std::vector<std::shared_ptr<TransferState>> overdue;
+    for (const auto& [easy, state] : _active) {
+      if (state->deadline <= 0) continue;
+      if (now >= state->deadline)
+        overdue.push_back(state);
+      else
+        _nextDeadline = std::min(_nextDeadline, state->deadline);
+    }
+    // In the order they were started, whatever the map's order.
+    std::sort(overdue.begin(), overdue.end(), [](const auto& a, const auto& b) { return a->id < b->id; });
+    for (const auto& state : overdue) {
+      Detach(*state);
+      done.push_back({state, std::nullopt, WebDetail::MakeError(WebErrorKind::Timeout, WebError::kTimeout)});
+    }
   }
 
   void Abort(const std::shared_ptr<TransferState>& state, std::vector<Settlement>& done) {
@@ -305,6 +348,7 @@ class EngineMulti {
     for (auto& state : _waiting) state->finished = true;
     _waiting.clear();
     _timerArmed = false;
+    _nextDeadline = kNever;
   }
 
   static int OnSocket(CURL*, curl_socket_t socket, int what, void* self, void*) {
@@ -345,6 +389,7 @@ class EngineMulti {
   std::vector<CURL*> _idle;
   bool _timerArmed = false;
   SteadyClock::time_point _timerDue;
+  double _nextDeadline = kNever;  // earliest deadline of _active, or earlier (see ExpireOverdue)
   SteadyClock::duration _budget = std::chrono::microseconds(2000);
 };
 
@@ -398,5 +443,7 @@ bool WebRequests::WaitForActivity(double maxSeconds) {
 void WebRequests::ResetForTests() {
   if (g_built.load()) EngineMulti::Get().Reset();
 }
+
+void WebRequests::SetTrustedRootsForTests(std::string pem) { WebDetail::SetTrustedRoots(std::move(pem)); }
 
 }  // namespace Platform

@@ -15,6 +15,7 @@
 #include "core/tools/SelvikerChecker.h"
 #include "platform/Preferences.h"
 #include "platform/Random.h"
+#include "platform/TextCase.h"
 #include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "services/analytics/AnalyticsProviderConfig.h"
@@ -157,10 +158,10 @@ void AnalyticsCenter::DefineProviders() {
 void AnalyticsCenter::InitProviders() {
   const auto config = AnalyticsProviderConfig::Instance();
   for (const auto& provider : _providersInOrder) {
-    const std::string name = internal::ToLowerInvariant(provider->Name());
+    const std::string name = Platform::ToLowerInvariant(provider->Name());
     std::shared_ptr<AnalyticsConfigTemplate> found;
     for (const auto& configuration : config->configurations) {
-      if (configuration && internal::ToLowerInvariant(configuration->name) == name) {
+      if (configuration && Platform::ToLowerInvariant(configuration->name) == name) {
         found = configuration;
         break;
       }
@@ -263,7 +264,8 @@ void AnalyticsCenter::SetUserPropertyNow(const std::string& key, const V& value,
   for (const std::string& name : providers) {
     std::shared_ptr<IAnalyticsProvider> provider = GetProvider(name);
     if (!provider) continue;
-    AfterProviderReady(provider, [provider, key, value] { SetUserPropertyOneProvider(provider, key, value); });
+    AfterProviderReady(provider, "user property", key,
+                       [provider, key, value] { SetUserPropertyOneProvider(provider, key, value); });
   }
 }
 
@@ -397,12 +399,15 @@ void AnalyticsCenter::CompleteSendingEvent(const std::string& key, const std::ve
     const std::shared_ptr<IAnalyticsProvider>* found = FindProvider(name);
     if (!found) continue;
     const std::shared_ptr<IAnalyticsProvider>& provider = *found;
-    if (provider->IsReady() || !IsPlaying()) {
+    const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, "event", key) : Readiness::Ready;
+    if (readiness == Readiness::Broken) continue;
+    if (readiness == Readiness::Ready) {
       SendEventForOneProvider(provider, key, value, parameters);
       continue;
     }
     // The copy is taken after the wait: changes the caller makes meanwhile reach this provider.
-    AfterProviderReady(provider, [provider, key, value, parameters] { SendEventForOneProvider(provider, key, value, parameters); });
+    AfterProviderReady(provider, "event", key,
+                       [provider, key, value, parameters] { SendEventForOneProvider(provider, key, value, parameters); });
   }
 }
 
@@ -453,9 +458,25 @@ void AnalyticsCenter::AfterInitialization(std::function<void()> then, std::strin
   host->StartRoutine(WaitForInitialization(this, _alive, std::move(then), std::move(handle)));
 }
 
-void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider,
-                                         std::function<void()> then) {
-  if (provider->IsReady() || !IsPlaying()) {
+AnalyticsCenter::Readiness AnalyticsCenter::ReadinessOf(const IAnalyticsProvider& provider, std::string_view kind,
+                                                        std::string_view key) {
+  try {
+    return provider.IsReady() ? Readiness::Ready : Readiness::NotReady;
+  } catch (...) {
+    // As for a throwing send: only this provider's delivery ends.
+    ShellLog::LogError(LogSource::Analytics, "The analytics provider " + provider.Name() +
+                                                 " failed to tell whether it is ready for the " + std::string(kind) +
+                                                 " '" + std::string(key) +
+                                                 "': " + Platform::ErrorMessage(std::current_exception()));
+    return Readiness::Broken;
+  }
+}
+
+void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, const char* kind,
+                                         std::string key, std::function<void()> then) {
+  const Readiness readiness = IsPlaying() ? ReadinessOf(*provider, kind, key) : Readiness::Ready;
+  if (readiness == Readiness::Broken) return;
+  if (readiness == Readiness::Ready) {
     then();
     return;
   }
@@ -465,7 +486,7 @@ void AnalyticsCenter::AfterProviderReady(const std::shared_ptr<IAnalyticsProvide
                                                  " was dropped: no active object can run the wait for it.");
     return;
   }
-  host->StartRoutine(WaitFor(provider, std::move(then)));
+  host->StartRoutine(WaitFor(provider, kind, std::move(key), std::move(then)));
 }
 
 Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
@@ -481,10 +502,15 @@ Platform::Routine AnalyticsCenter::WaitForInitialization(AnalyticsCenter* center
   if (done) done->Resolve();
 }
 
-Platform::Routine AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then) {
-  do {
+Platform::Routine AnalyticsCenter::WaitFor(std::shared_ptr<IAnalyticsProvider> provider, const char* kind,
+                                           std::string key, std::function<void()> then) {
+  for (;;) {
     co_await Platform::WaitRealSeconds{kProviderPollSeconds};
-  } while (!provider->IsReady() && IsPlaying());
+    if (!IsPlaying()) break;
+    const Readiness readiness = ReadinessOf(*provider, kind, key);
+    if (readiness == Readiness::Broken) co_return;
+    if (readiness == Readiness::Ready) break;
+  }
   then();
 }
 

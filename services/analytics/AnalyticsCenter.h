@@ -10,6 +10,8 @@
 // Senders never wait. A send returns at once; the work waits, without a time limit and without
 // blocking the frame, until the center is initialised (checked every 200 ms of real time) and then
 // until each addressed provider is ready (every 50 ms, or at once once the application quits).
+// A provider whose readiness check throws loses that send (one error line); the others still
+// have theirs, and nothing is thrown to the sender.
 // The waits run as routines on the service registry's object (on the main-thread executor's when
 // there is no registry) and end with that object. A provider that never becomes ready keeps its
 // sends pending for the rest of the run.
@@ -154,12 +156,20 @@ class AnalyticsCenter : public Platform::Reflectable, public IService {
   // after `then` ran (or rejects when no routine can wait).
   Platform::Promise<void> AfterInitialization(std::function<void()> then, std::string_view what);
   void AfterInitialization(std::function<void()> then, std::string_view what, const Platform::Promise<void>* done);
-  // Runs `then` now when the provider is ready (or the application quits), else after the wait.
-  static void AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, std::function<void()> then);
+  // What a provider's readiness check answered; Broken when it threw, logged naming the send
+  // (kind "event" or "user property", and its key). The text is built only for that line: the
+  // check runs for every provider of every event.
+  enum class Readiness { Ready, NotReady, Broken };
+  static Readiness ReadinessOf(const IAnalyticsProvider& provider, std::string_view kind, std::string_view key);
+  // Runs `then` now when the provider is ready (or the application quits), else after the wait;
+  // never when its readiness check throws.
+  static void AfterProviderReady(const std::shared_ptr<IAnalyticsProvider>& provider, const char* kind,
+                                 std::string key, std::function<void()> then);
   static Platform::Routine WaitForInitialization(AnalyticsCenter* center, std::weak_ptr<const bool> alive,
                                                  std::function<void()> then,
                                                  std::optional<Platform::Promise<void>> done);
-  static Platform::Routine WaitFor(std::shared_ptr<IAnalyticsProvider> provider, std::function<void()> then);
+  static Platform::Routine WaitFor(std::shared_ptr<IAnalyticsProvider> provider, const char* kind, std::string key,
+                                   std::function<void()> then);
   // The component the waits run on, or null (logged) when there is none.
   static Platform::Component* RoutineHost();
   // False once the application quits: waits for providers then go on at once.

@@ -15,7 +15,17 @@ void IAnalyticsProvider::WarningAboutNullConfig() {
 
 void IAnalyticsProvider::RegisterInitializationCallBack(std::function<void()> action) {
   if (!action) return;
-  if (!IsReady()) {
+  bool ready = false;
+  try {
+    ready = IsReady();
+  } catch (const std::exception& error) {
+    // Not known to be ready: the action waits for the next flush.
+    ShellLog::LogError(LogSource::Analytics,
+                       "The " + Name() + " provider failed to tell whether it is ready: " + error.what());
+  } catch (...) {
+    ShellLog::LogError(LogSource::Analytics, "The " + Name() + " provider failed to tell whether it is ready.");
+  }
+  if (!ready) {
     initCallBacks.push_back(std::move(action));
     return;
   }

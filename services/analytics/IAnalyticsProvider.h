@@ -56,7 +56,7 @@ class IAnalyticsProvider : public Platform::Reflectable {
   virtual void WarningAboutNullConfig();
 
   // Runs the action at once when the provider is ready; otherwise keeps it for the next
-  // FlushInitCallBacks. A null action is ignored.
+  // FlushInitCallBacks (also when IsReady throws: logged). A null action is ignored.
   void RegisterInitializationCallBack(std::function<void()> action);
 
   // The template given to Init (set by each provider's own Init).

@@ -15,6 +15,16 @@ GDPRChooseConsentPage::STATE GDPRChooseConsentPage::Init(SelvikGDPRPopUp* popupM
   return GDPRPopUpPage::Init(popupManager);
 }
 
+void GDPRChooseConsentPage::Show() {
+  GDPRPopUpPage::Show();
+  const GDPRManager* manager = GDPRManager::Find();
+  for (const Platform::Handle<ToggleButton>* box : {&AdsToggle, &AnalyticsToggle, &YearOldToggle, &AgreeToggle}) {
+    ToggleButton* toggle = box->Get();
+    if (!toggle) continue;
+    toggle->SetStatus(manager && manager->GetUserConsent(toggle->id) == CONSENT_TYPE::ACCEPTED);
+  }
+}
+
 void GDPRChooseConsentPage::MainClick() {
   Report(YearOldToggle, "YearOldToggle", CONSENT_TYPE::ACCEPTED);
   Report(AgreeToggle, "AgreeToggle", CONSENT_TYPE::ACCEPTED);

@@ -1,4 +1,7 @@
-// GDPRChooseConsentPage: the consent choice, one tick box per purpose. Confirming answers
+// GDPRChooseConsentPage: the consent choice, one tick box per purpose. Each time the page is
+// shown its boxes show the stored answers: ticked only for a purpose stored as ACCEPTED, so a
+// purpose never answered starts unticked and a withdrawal stays withdrawn unless the player
+// ticks the box again (a pre-ticked box is no consent). Confirming answers
 // ACCEPTED for the two agreements and, for ads and analytics, what their boxes show; with both
 // ticked the page goes on to its main state, otherwise to SURE. The back button exists only
 // when nothing has to be asked (answers stored, or outside the consent region), so the first
@@ -20,6 +23,8 @@ class GDPRChooseConsentPage : public Selvik::Services::ExternalServices::GDPR::G
   // The back button active exactly when the registry's consent manager needs no answer (none
   // registered: no back button); then the base Init.
   STATE Init(Selvik::Services::ExternalServices::GDPR::SelvikGDPRPopUp* popupManager) override;
+  // The base Show, then every box set from the stored answers (none, without a consent manager).
+  void Show() override;
   void MainClick() override;
 
   void RemapReferences(const Platform::CloneMap& map) override;

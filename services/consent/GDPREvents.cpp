@@ -36,8 +36,10 @@ void GDPREvents::ConsentChange(GDPR::CONSENT_TARGET consentKey, CONSENT_TYPE con
   const std::string event = kConsentEventPrefix + purpose;
   AnalyticsCenter* center = Center(event);
   if (!center) return;
+  // The answer by its name, as the user property below carries it: a number would need the
+  // enumeration to be read on the other side.
   center->SendEvent(event, AnalyticsCenter::GetGamePlayProviders(ProvidersNaming::AMPLITUDE), 1,
-                    {{"consent", static_cast<int>(consentType)}});
+                    {{"consent", std::string(ToString(consentType))}});
   // Not awaited: the property reaches each provider when it is ready.
   center->SetUserProperty(kConsentPropertyPrefix + purpose, std::optional<std::string>(ToString(consentType)),
                           AnalyticsCenter::GetGamePlayProviders());

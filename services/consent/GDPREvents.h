@@ -28,7 +28,7 @@ class GDPREvents {
 
   // Gameplay event "show popup GDPR", value 1, with "custom" (the bool) and "location".
   static void PopUpShow(bool isCustom, std::string_view location);
-  // Event "set consent GDPR " + purpose, value 1, "consent" the answer's number, to every
+  // Event "set consent GDPR " + purpose, value 1, "consent" the answer's name, to every
   // gameplay provider but Amplitude; then the text property "gdpr consent " + purpose, the
   // answer's name, on every gameplay provider.
   static void ConsentChange(GDPR::CONSENT_TARGET consentKey, CONSENT_TYPE consentType);

@@ -1,10 +1,10 @@
 #include "services/consent/SelvikGDPRPopUp.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "core/logging/ShellLog.h"
 #include "platform/Device.h"
+#include "platform/TextCase.h"
 #include "platform/Time.h"
 #include "services/consent/GDPRConfig.h"
 #include "services/consent/GDPRPopUpPage.h"
@@ -15,13 +15,6 @@ using Shell::LogSource;
 using Shell::ShellLog;
 
 namespace {
-
-// ASCII letters only: the bytes of other UTF-8 characters are left as they are.
-std::string ChangeCase(std::string text, int (*change)(int)) {
-  for (char& c : text)
-    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(change(static_cast<unsigned char>(c)));
-  return text;
-}
 
 std::string ReplaceAll(std::string text, const std::string& marker, const std::string& value) {
   for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + value.size()))
@@ -40,8 +33,9 @@ std::string SelvikGDPRPopUp::FieldApplier::Value() const {
     default: value = "KEY NOT FOUND"; break;
   }
   switch (TextFormat) {
-    case TEXT_FORMAT::FORCE_UPPER: return ChangeCase(std::move(value), ::toupper);
-    case TEXT_FORMAT::FORCE_LOWER: return ChangeCase(std::move(value), ::tolower);
+    // The names come from settings in any script: the full, locale-independent mapping.
+    case TEXT_FORMAT::FORCE_UPPER: return Platform::ToUpperInvariant(value);
+    case TEXT_FORMAT::FORCE_LOWER: return Platform::ToLowerInvariant(value);
     default: return value;
   }
 }

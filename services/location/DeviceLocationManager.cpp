@@ -6,6 +6,7 @@
 
 #include <array>
 #include <exception>
+#include <functional>
 #include <utility>
 
 #include "backoffice/http/UrlEncoding.h"
@@ -13,7 +14,6 @@
 #include "core/logging/ShellLog.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "platform/Routines.h"
-#include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/WebError.h"
 
@@ -44,34 +44,33 @@ std::string JoinUrl(std::string_view base, std::string_view path) {
   return std::string(base) + std::string(path);
 }
 
-// Rejects `bounded` with the transport's time-out error once `deadline` (real time) has passed,
-// unless it settled before. The web requests below have a fixed bound of their own (30 s), too
-// long for a service the registry gives 10 s; the late answer is then simply not heard.
-template <class T>
-Platform::Routine RejectWhenLate(Promise<T> bounded, double deadline) {
+// Once `seconds` of real time on `clock` have passed, runs `expire` unless `result` settled
+// before. The request itself goes on: its answer, should it come later, is still handled (its
+// continuation finds `result` settled). The web requests below have a fixed bound of their own
+// (30 s), too long for a service the registry gives 10 s.
+Platform::Routine ExpireWhenLate(std::function<bool()> settled, std::shared_ptr<const Platform::Clock> clock,
+                                 double deadline, std::function<void()> expire) {
   // A named awaitable: g++ 12 destroys a temporary one holding a lambda twice.
   Platform::WaitUntil settledOrLate{
-      [bounded, deadline] { return !bounded.IsPending() || Platform::Time::RealtimeSinceStartup() >= deadline; }};
+      [settled, clock, deadline] { return settled() || clock->MonotonicSeconds() >= deadline; }};
   co_await settledOrLate;
-  bounded.Reject(Platform::WebError(Platform::WebErrorKind::Timeout, Platform::WebError::kTimeout));
+  if (!settled()) expire();
 }
 
 template <class T>
-Promise<T> Bounded(const Promise<T>& request, double seconds) {
-  Promise<T> bounded;
-  request.Then([bounded](const T& value) { bounded.Resolve(value); },
-               [bounded](std::exception_ptr error) { bounded.Reject(error); });
-  if (bounded.IsPending()) {
-    Shell::MainThreadExecutor::ExecuteRoutine(
-        RejectWhenLate(bounded, Platform::Time::RealtimeSinceStartup() + seconds));
-  }
-  return bounded;
+void ExpireAfter(const Promise<T>& result, const std::shared_ptr<const Platform::Clock>& clock, double seconds,
+                 std::function<void()> expire) {
+  if (!result.IsPending()) return;
+  Shell::MainThreadExecutor::ExecuteRoutine(ExpireWhenLate([result] { return !result.IsPending(); }, clock,
+                                                           clock->MonotonicSeconds() + seconds, std::move(expire)));
 }
 
 }  // namespace
 
-DeviceLocationManager::DeviceLocationManager(std::shared_ptr<DeviceLocationSettings> settings)
-    : _settings(settings ? std::move(settings) : DeviceLocationSettings::Load()) {}
+DeviceLocationManager::DeviceLocationManager(std::shared_ptr<DeviceLocationSettings> settings,
+                                             std::shared_ptr<const Platform::Clock> realClock)
+    : _settings(settings ? std::move(settings) : DeviceLocationSettings::Load()),
+      _realClock(realClock ? std::move(realClock) : std::make_shared<Platform::SystemClock>()) {}
 
 DeviceLocationManager::~DeviceLocationManager() = default;
 
@@ -104,38 +103,56 @@ Promise<void> DeviceLocationManager::RetrieveIpAndLocationData() {
 Promise<bool> DeviceLocationManager::FetchLocationDataForCurrentDevice() {
   if (!_ip.empty()) return FetchLocationDataWithPublicIp(_ip);
   std::weak_ptr<bool> alive = _alive;
-  return FetchPublicIPv4().Then([this, alive](const std::optional<std::string>& ip) {
+  return FetchAddress(/*locateWhenLate=*/true).Then([this, alive](const std::optional<std::string>& ip) {
     if (!ip || alive.expired()) return Promise<bool>::Resolved(false);
     return FetchLocationDataWithPublicIp(_ip);
   });
 }
 
 Promise<std::optional<std::string>> DeviceLocationManager::FetchPublicIPv4() {
+  return FetchAddress(/*locateWhenLate=*/false);
+}
+
+Promise<std::optional<std::string>> DeviceLocationManager::FetchAddress(bool locateWhenLate) {
   Promise<std::optional<std::string>> result;
   std::weak_ptr<bool> alive = _alive;
-  Bounded(WebRequest::DownloadTextFile(GET_IP_ADDRESS_URL()), _settings->requestTimeoutSeconds)
+  WebRequest::DownloadTextFile(GET_IP_ADDRESS_URL())
       .Then(
-          [this, alive, result](const std::string& body) {
+          [this, alive, result, locateWhenLate](const std::string& body) {
             if (alive.expired()) {
               result.Resolve(std::nullopt);
               return;
             }
+            // After the time-out the caller has its answer; the address is still worth keeping.
+            const bool late = !result.IsPending();
             std::string address = TrimWhiteSpace(body);
             // The body itself is not logged: it may well be the player's address.
             if (!IsIpAddress(address)) {
-              ShellLog::LogError(LogSource::Analytics,
-                                 std::string(kIpFailure) + (address.empty() ? "the answer is empty"
-                                                                            : "the answer is not an IP address"));
+              if (!late)
+                ShellLog::LogError(LogSource::Analytics,
+                                   std::string(kIpFailure) + (address.empty() ? "the answer is empty"
+                                                                              : "the answer is not an IP address"));
               result.Resolve(std::nullopt);
               return;
             }
             _ip = std::move(address);
-            result.Resolve(_ip);
+            if (!late) {
+              result.Resolve(_ip);
+              return;
+            }
+            ShellLog::Log(LogSource::Analytics, "LocationManager - Device public ip fetched after its time-out");
+            // The lookup this address was for goes on, so its late result fills the fields.
+            if (locateWhenLate) FetchLocationDataWithPublicIp(_ip);
           },
           [result](std::exception_ptr error) {
+            if (!result.IsPending()) return;  // the time-out was reported already
             ShellLog::LogError(LogSource::Analytics, std::string(kIpFailure) + Platform::ErrorMessage(error));
             result.Resolve(std::nullopt);
           });
+  ExpireAfter(result, _realClock, _settings->requestTimeoutSeconds, [result] {
+    ShellLog::LogError(LogSource::Analytics, std::string(kIpFailure) + Platform::WebError::kTimeout);
+    result.Resolve(std::nullopt);
+  });
   return result;
 }
 
@@ -146,26 +163,33 @@ Promise<bool> DeviceLocationManager::FetchLocationDataWithPublicIp(std::string i
   }
   Promise<bool> result;
   std::weak_ptr<bool> alive = _alive;
-  Bounded(WebRequest::GetRequest(GET_LOCATION_URL() + UrlEncoding::EncodeComponent(ipv4)),
-          _settings->requestTimeoutSeconds)
+  WebRequest::GetRequest(GET_LOCATION_URL() + UrlEncoding::EncodeComponent(ipv4))
       .Then(
           [this, alive, result](const JsonNode& answer) {
             if (alive.expired()) {
               result.Resolve(false);
               return;
             }
+            // After the time-out the caller has its answer; the fields still take this one.
+            const bool late = !result.IsPending();
             const bool found = FillInformationWithResponse(answer);
             if (found)
-              ShellLog::Log(LogSource::Analytics, "LocationManager - Location data fetched");
-            else
+              ShellLog::Log(LogSource::Analytics, late ? "LocationManager - Location data fetched after its time-out"
+                                                       : "LocationManager - Location data fetched");
+            else if (!late)
               ShellLog::LogError(LogSource::Analytics,
                                  std::string(kLocationFailure) + "the answer holds no location field");
             result.Resolve(found);
           },
           [result](std::exception_ptr error) {
+            if (!result.IsPending()) return;  // the time-out was reported already
             ShellLog::LogError(LogSource::Analytics, std::string(kLocationFailure) + Platform::ErrorMessage(error));
             result.Resolve(false);
           });
+  ExpireAfter(result, _realClock, _settings->requestTimeoutSeconds, [result] {
+    ShellLog::LogError(LogSource::Analytics, std::string(kLocationFailure) + Platform::WebError::kTimeout);
+    result.Resolve(false);
+  });
   return result;
 }
 

@@ -17,7 +17,11 @@
 //   object; each of the eight keys whose value is a non-empty string (after trimming white
 //   space) sets its field, other keys and other kinds of values are ignored. Fields the answer
 //   does not set keep their values.
-// - Each request is bounded by the settings' requestTimeoutSeconds of real time.
+// - Each request is bounded by the settings' requestTimeoutSeconds of real time (the clock given
+//   to the constructor, else the system's; never the game clock, which a headless run steps far
+//   faster). At the bound the caller has its failure; an answer that comes later still fills
+//   Ip() and the location fields (a late address goes on to ask for its location), without a
+//   second report.
 // Log lines say that a lookup succeeded or failed and why, never the address or the location.
 //
 // Lookups are not joined: start-up, a getter with an empty field and any other caller may each
@@ -31,6 +35,7 @@
 #include <string_view>
 
 #include "core/services/IServiceAsync.h"
+#include "platform/Clock.h"
 #include "platform/JsonNode.h"
 #include "platform/Promise.h"
 #include "platform/Reflectable.h"
@@ -54,8 +59,10 @@ class DeviceLocationManager : public Platform::Reflectable, public IServiceAsync
   static constexpr const char* TIMEZONE = "geoplugin_timezone";
   static constexpr const char* CURRENCY_CODE = "geoplugin_currencyCode";
 
-  // Null settings: DeviceLocationSettings::Load().
-  explicit DeviceLocationManager(std::shared_ptr<DeviceLocationSettings> settings = nullptr);
+  // Null settings: DeviceLocationSettings::Load(). Null clock: the system's clock; the request
+  // time-outs are measured on it (tests give a manual one).
+  explicit DeviceLocationManager(std::shared_ptr<DeviceLocationSettings> settings = nullptr,
+                                 std::shared_ptr<const Platform::Clock> realClock = nullptr);
   ~DeviceLocationManager() override;
   DeviceLocationManager(const DeviceLocationManager&) = delete;
   DeviceLocationManager& operator=(const DeviceLocationManager&) = delete;
@@ -114,9 +121,12 @@ class DeviceLocationManager : public Platform::Reflectable, public IServiceAsync
 
  private:
   using Field = std::string DeviceLocationManager::*;
+  // FetchPublicIPv4; locateWhenLate: an address that comes after the time-out is looked up too.
+  Platform::Promise<std::optional<std::string>> FetchAddress(bool locateWhenLate);
   Platform::Promise<std::string> GetField(Field field);
 
   std::shared_ptr<DeviceLocationSettings> _settings;
+  std::shared_ptr<const Platform::Clock> _realClock;
   // Continuations hold it weakly: once the manager is gone, late answers find it expired.
   std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -247,6 +248,7 @@ TEST(JsonNode, ValuesOfOtherKindsConvertByDocumentedRules) {
       {"text of an exact big integer", JsonNode("9007199254740993"), std::numeric_limits<int>::max(),
        9007199254740993LL, 9007199254740992.0, true, "9007199254740993"},
       {"garbage text", JsonNode("12abc"), 0, 0, 0.0, false, "12abc"},
+      {"doubled sign", JsonNode("+-5"), 0, 0, 0.0, false, "+-5"},
       {"text true", JsonNode("TRUE"), 0, 0, 0.0, true, "TRUE"},
       {"text zero", JsonNode("0"), 0, 0, 0.0, false, "0"},
       {"bool true", JsonNode(true), 1, 1, 1.0, true, "true"},
@@ -270,6 +272,10 @@ TEST(JsonNode, ValuesOfOtherKindsConvertByDocumentedRules) {
     EXPECT_EQ(c.node.AsBool(), c.asBool);
     EXPECT_EQ(c.node.Value(), c.value);
   }
+  // A float saturates as the integers do, rather than becoming infinite.
+  EXPECT_EQ(JsonNode(1e300).AsFloat(), std::numeric_limits<float>::max());
+  EXPECT_EQ(JsonNode("-1e39").AsFloat(), std::numeric_limits<float>::lowest());
+  EXPECT_EQ(JsonNode(std::numeric_limits<double>::infinity()).AsFloat(), std::numeric_limits<float>::infinity());
 }
 
 TEST(JsonNode, SettersChangeScalarsInPlaceAndCreateMissingNodes) {
@@ -373,6 +379,15 @@ TEST(JsonNode, BadTextNeverThrowsAndExplainsTheFailure) {
     EXPECT_FALSE(result.error.empty());
     EXPECT_TRUE(result.node.IsAbsent());
     EXPECT_EQ(result.node.Kind(), JsonKind::Absent);
+  }
+  // The whole text must be JSON: a NUL byte does not end it early.
+  using namespace std::string_view_literals;
+  for (std::string_view text : {"{\"a\":1}\0garbage"sv, "[1]\0"sv, "1\0 2"sv, "\0"sv}) {
+    SCOPED_TRACE(testing::PrintToString(std::string(text)));
+    Platform::JsonParseResult result = JsonNode::TryParse(text);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.node.IsAbsent());
+    EXPECT_FALSE(result.error.empty());
   }
   std::string error;
   EXPECT_TRUE(JsonNode::Parse("[1,", error).IsAbsent());

@@ -6,13 +6,13 @@
 // of the tests, until it is killed.
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/preferences/SqliteFile.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,17 +134,11 @@ bool ReadReport(int fd, std::int32_t& value, int timeoutMs) {
 }
 
 std::string IntegrityCheck(const fs::path& file) {
-  sqlite3* db = nullptr;
-  std::string result = "cannot open";
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-    sqlite3_stmt* check = nullptr;
-    sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr);
-    if (check && sqlite3_step(check) == SQLITE_ROW)
-      result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
-    sqlite3_finalize(check);
-  }
-  sqlite3_close(db);
-  return result;
+  std::string error;
+  auto db = Platform::SqliteFile::Open(file, false, error);
+  auto rows = db ? db->Query("PRAGMA integrity_check", error) : std::nullopt;
+  if (!rows || rows->empty()) return "cannot check: " + error;
+  return (*rows)[0][0].value_or("");
 }
 
 // Everything the writer stored up to its last committed frame must be there and agree with it.

@@ -1,9 +1,9 @@
 #include "platform/Preferences.h"
 
 #include "platform/Log.h"
+#include "platform/preferences/SqliteFile.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <bit>
@@ -33,24 +33,15 @@ fs::path TestRoot() {
 // What a separate connection sees in the file: key -> "<type>:<value>".
 std::map<std::string, std::string> OnDisk(const fs::path& file) {
   std::map<std::string, std::string> rows;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-    ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
-    sqlite3_close(db);
+  std::string error;
+  auto db = Platform::SqliteFile::Open(file, false, error);
+  auto read = db ? db->Query("SELECT key, typeof(value), CAST(value AS TEXT) FROM preferences", error)
+                 : std::nullopt;
+  if (!read) {
+    ADD_FAILURE() << "cannot read " << file << ": " << error;
     return rows;
   }
-  sqlite3_stmt* select = nullptr;
-  sqlite3_prepare_v2(db, "SELECT key, typeof(value), CAST(value AS TEXT) FROM preferences", -1,
-                     &select, nullptr);
-  while (select && sqlite3_step(select) == SQLITE_ROW) {
-    std::string key(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)),
-                    sqlite3_column_bytes(select, 0));
-    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-    rows[key] = std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, 1))) + ":" +
-                (value ? std::string(value, sqlite3_column_bytes(select, 2)) : "");
-  }
-  sqlite3_finalize(select);
-  sqlite3_close(db);
+  for (const auto& row : *read) rows[row[0].value_or("")] = row[1].value_or("") + ":" + row[2].value_or("");
   return rows;
 }
 
@@ -58,20 +49,19 @@ std::map<std::string, std::string> OnDisk(const fs::path& file) {
 class CommitCounter {
  public:
   explicit CommitCounter(const fs::path& file) {
-    sqlite3_open_v2(file.c_str(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    std::string error;
+    _db = Platform::SqliteFile::Open(file, false, error);
+    if (!_db) ADD_FAILURE() << error;
   }
-  ~CommitCounter() { sqlite3_close(_db); }
   long long Version() const {
-    sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(_db, "PRAGMA data_version", -1, &statement, nullptr);
-    long long version = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0)
-                                                              : -1;
-    sqlite3_finalize(statement);
-    return version;
+    std::string error;
+    auto rows = _db ? _db->Query("PRAGMA data_version", error) : std::nullopt;
+    if (!rows || rows->empty() || !(*rows)[0][0]) return -1;
+    return std::stoll(*(*rows)[0][0]);
   }
 
  private:
-  sqlite3* _db = nullptr;
+  std::unique_ptr<Platform::SqliteFile> _db;
 };
 
 void WriteFile(const fs::path& file, const std::string& bytes) {
@@ -320,11 +310,10 @@ TEST_F(PreferencesTest, UnsoundFileIsMovedAsideAndTheStoreStartsEmpty) {
        }},
       {"table of another shape",
        [](const fs::path& file) {
-         sqlite3* db = nullptr;
-         sqlite3_open(file.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE preferences (name, data, extra)", nullptr, nullptr,
-                      nullptr);
-         sqlite3_close(db);
+         std::string error;
+         auto db = Platform::SqliteFile::Open(file, true, error);
+         ASSERT_TRUE(db && db->Execute("CREATE TABLE preferences (name, data, extra)", error))
+             << error;
        }},
   };
   for (const Case& c : cases) {

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -176,6 +178,62 @@ TEST(Serializer, BadTextOrWrongShapeGivesNulloptWithAReasonAndNeverThrows) {
   EXPECT_EQ(Serializer::FromJson<std::uint32_t>("-1"), std::nullopt);
   EXPECT_EQ(Serializer::FromJson<std::int64_t>("9223372036854775808"), std::nullopt);
   EXPECT_EQ(Serializer::FromJson<std::uint64_t>("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
+  EXPECT_EQ(Serializer::FromJson<int>(std::string_view("1\0 2", 4)), std::nullopt);  // a NUL does not end the text
+}
+
+template <class T>
+std::string RefusalOf(std::string_view text) {
+  std::string error;
+  std::optional<T> value;
+  EXPECT_NO_THROW(value = Serializer::FromJson<T>(text, &error));
+  EXPECT_FALSE(value.has_value());
+  return error;
+}
+
+// A number that does not fit its target is refused wherever it sits: the conversion itself
+// would be undefined for a float beyond an integer's range.
+TEST(Serializer, NumbersInsideContainersAndOptionalsMustFitTheirTypeToo) {
+  struct Case {
+    const char* name;
+    std::string (*read)(std::string_view);
+    const char* text;
+    const char* reason;
+  } cases[] = {
+      {"huge number in a list of int", &RefusalOf<std::vector<int>>, "[1,1e30]", "the number 1e+30 does not fit a int32"},
+      {"fraction in a list of int", &RefusalOf<std::vector<int>>, "[1.5]", "does not fit a int32"},
+      {"fraction for an int", &RefusalOf<int>, "2.5", "does not fit a int32"},
+      {"map key beyond int", &RefusalOf<std::map<int, std::string>>, R"([[5.4e9,"x"]])", "does not fit a int32"},
+      {"record's map key beyond int", &RefusalOf<Profile>, R"({"byLevel":[[1e30,"x"]]})", "does not fit a int32"},
+      {"int64 below its minimum", &RefusalOf<std::vector<std::int64_t>>, "[-1e19]", "does not fit a int64"},
+      {"negative for an unsigned map value", &RefusalOf<std::map<std::string, std::uint32_t>>, R"({"a":-1})",
+       "does not fit a uint32"},
+      {"huge number in an optional field", &RefusalOf<Profile>, R"({"best":1e30})", "does not fit a int32"},
+      {"huge number for an enum", &RefusalOf<Profile>, R"({"colour":1e30})", "does not fit a int32"},
+      {"float beyond its range in a list", &RefusalOf<std::vector<float>>, "[1e300]", "does not fit a float"},
+      {"just beyond the largest float", &RefusalOf<float>, "-3.5e38", "does not fit a float"},
+      {"bool in a list of int", &RefusalOf<std::vector<int>>, "[true]", "int32 must be read from a number, not boolean"},
+      {"nested list", &RefusalOf<std::vector<std::vector<std::uint8_t>>>, "[[1],[256]]", "does not fit a uint8"},
+      {"fixed array of the wrong length", &RefusalOf<std::array<int, 2>>, "[1]", "an array of 2 elements"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string error = c.read(c.text);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+
+  // Whole numbers written as doubles fit, and containers of fitting numbers read as before.
+  EXPECT_EQ(Serializer::FromJson<std::vector<int>>("[2.0,-0.0,2147483647]"), (std::vector<int>{2, 0, 2147483647}));
+  EXPECT_EQ((Serializer::FromJson<std::array<int, 2>>("[1,2]")), (std::array<int, 2>{1, 2}));
+  EXPECT_EQ((Serializer::FromJson<std::map<int, std::vector<int>>>("[[1,[2,3]]]")),
+            (std::map<int, std::vector<int>>{{1, {2, 3}}}));
+  EXPECT_EQ((Serializer::FromJson<std::vector<std::optional<int>>>("[null,4]")),
+            (std::vector<std::optional<int>>{std::nullopt, 4}));
+  EXPECT_EQ(Serializer::FromJson<std::vector<std::int64_t>>("[-9223372036854775808]"),
+            std::vector<std::int64_t>{std::numeric_limits<std::int64_t>::min()});
+  EXPECT_EQ(Serializer::FromJson<Profile>(R"({"colour":1})")->colour, Colour::Green);
+  // The largest float is written as its shortest text, a little above it as a double.
+  for (float extreme : {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()})
+    EXPECT_EQ(Serializer::FromJson<float>(Serializer::ToJson(extreme)), extreme);
 }
 
 TEST(Serializer, NestingDeeperThanTheLimitIsRefusedBeforeParsing) {

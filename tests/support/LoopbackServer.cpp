@@ -1,16 +1,19 @@
 #include "tests/support/LoopbackServer.h"
 
 #include <arpa/inet.h>
-#include <dirent.h>
 #include <httplib.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 namespace TestSupport {
@@ -73,32 +76,171 @@ bool IsPseudoHeader(const std::string& name) {
   return name == "REMOTE_ADDR" || name == "REMOTE_PORT" || name == "LOCAL_ADDR" || name == "LOCAL_PORT";
 }
 
-// Shuts down every connection this process accepted on the port. The server's threads wait on
-// an idle kept-alive connection until its keep-alive time-out and do not look at a stop in the
-// meantime; a shut-down socket wakes them at once. The descriptors stay open for the server to
-// close: only the connection ends.
-void ShutDownAcceptedConnections(int port) {
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return;
-  const int own = dirfd(fds);
-  while (dirent* entry = readdir(fds)) {
-    char* end = nullptr;
-    long fd = std::strtol(entry->d_name, &end, 10);
-    if (!end || *end != '\0' || fd == own) continue;
-    struct stat info {};
-    if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
-    sockaddr_storage local{}, peer{};
-    socklen_t localSize = sizeof local, peerSize = sizeof peer;
-    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) != 0) continue;
-    if (getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) continue;
-    if (local.ss_family != AF_INET) continue;
-    // Accepted connections have the server's port as their local port; the process's own
-    // client sockets to the server have it as their peer's.
-    if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) == port)
-      shutdown(static_cast<int>(fd), SHUT_RDWR);
-  }
-  closedir(fds);
+// A system call again while a signal cut it short.
+template <class Call>
+auto Retried(Call call) {
+  auto result = call();
+  while (result < 0 && errno == EINTR) result = call();
+  return result;
 }
+
+// A socket stream for the connection loop below. Reads are buffered (the library reads request
+// lines a byte at a time); each read and write waits at most its time-out.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  ConnectionStream(int sock, int readTimeoutMs, int writeTimeoutMs)
+      : _sock(sock), _readTimeoutMs(readTimeoutMs), _writeTimeoutMs(writeTimeoutMs) {}
+
+  bool is_readable() const override { return _begin < _end || Ready(POLLIN, _readTimeoutMs); }
+  bool is_writable() const override { return Ready(POLLOUT, _writeTimeoutMs); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (_begin == _end) {
+      if (!Ready(POLLIN, _readTimeoutMs)) return -1;
+      if (size >= sizeof _buffer) return Retried([&] { return ::recv(_sock, ptr, size, 0); });
+      const ssize_t got = Retried([&] { return ::recv(_sock, _buffer, sizeof _buffer, 0); });
+      if (got <= 0) return got;
+      _begin = 0;
+      _end = static_cast<std::size_t>(got);
+    }
+    const std::size_t count = std::min(size, _end - _begin);
+    std::memcpy(ptr, _buffer + _begin, count);
+    _begin += count;
+    return static_cast<ssize_t>(count);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!Ready(POLLOUT, _writeTimeoutMs)) return -1;
+    return Retried([&] { return ::send(_sock, ptr, size, MSG_NOSIGNAL); });
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    Address(::getpeername, ip, port);
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    Address(::getsockname, ip, port);
+  }
+  int socket() const override { return _sock; }
+
+  // Whether the socket has something to read (a request, or its end) within timeoutMs.
+  bool Ready(short events, int timeoutMs) const {
+    pollfd entry{_sock, events, 0};
+    return Retried([&] { return ::poll(&entry, 1, timeoutMs); }) > 0;
+  }
+
+ private:
+  void Address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    ip.clear();
+    port = 0;
+    if (query(_sock, reinterpret_cast<sockaddr*>(&address), &size) != 0 || address.sin_family != AF_INET) return;
+    char text[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &address.sin_addr, text, sizeof text)) ip = text;
+    port = ntohs(address.sin_port);
+  }
+
+  int _sock;
+  int _readTimeoutMs;
+  int _writeTimeoutMs;
+  char _buffer[4096];
+  std::size_t _begin = 0;
+  std::size_t _end = 0;
+};
+
+// A request held in memory; what the server writes back is dropped.
+class MemoryStream final : public httplib::Stream {
+ public:
+  explicit MemoryStream(std::string text) : _text(std::move(text)) {}
+  bool is_readable() const override { return _read < _text.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* ptr, size_t size) override {
+    const std::size_t count = std::min(size, _text.size() - _read);
+    std::memcpy(ptr, _text.data() + _read, count);
+    _read += count;
+    return static_cast<ssize_t>(count);
+  }
+  ssize_t write(const char*, size_t size) override { return static_cast<ssize_t>(size); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 0; }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { ip = "127.0.0.1", port = 0; }
+  int socket() const override { return INVALID_SOCKET; }
+
+ private:
+  std::string _text;
+  std::size_t _read = 0;
+};
+
+// The library's server with its connection loop replaced by one that knows its sockets. The
+// library's own loop waits on an idle kept-alive connection until the keep-alive time-out without
+// looking at a stop, and closes the socket on its own thread, so nothing else may safely touch
+// it. Here each socket is registered while its loop runs and closed by that loop only after it
+// left the register; Stop shuts the registered ones down under the same lock, which wakes their
+// loops at once.
+class ConnectionServer final : public httplib::Server {
+ public:
+  // The library builds its request-line parser on first use, a function-local static behind a
+  // guard that ThreadSanitizer cannot see in the uninstrumented library: built by one server
+  // thread and used by another, it is reported as a race. Parsing one request here, once per
+  // process and before any server thread exists, builds it first. The method has no handler.
+  void BuildRequestParser() {
+    static std::once_flag once;
+    std::call_once(once, [this] {
+      MemoryStream stream("TRACE / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+      bool closed = false;
+      process_request(stream, /*close_connection=*/true, closed, nullptr);
+    });
+  }
+
+  // Refuses every later connection and shuts down the open ones (their loops close them).
+  void CloseConnections() {
+    std::lock_guard lock(_mutex);
+    _closing = true;
+    for (int sock : _open) ::shutdown(sock, SHUT_RDWR);
+  }
+
+ private:
+  bool process_and_close_socket(int sock) override {
+    bool ok = false;
+    if (Register(sock)) {
+      int on = 1;
+      setsockopt(sock, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+      ConnectionStream stream(sock, Milliseconds(read_timeout_sec_, read_timeout_usec_),
+                              Milliseconds(write_timeout_sec_, write_timeout_usec_));
+      const int keepAliveMs = Milliseconds(keep_alive_timeout_sec_, 0);
+      for (std::size_t left = keep_alive_max_count_; left > 0; --left) {
+        // Idle until the next request, the keep-alive time-out or a shut-down socket.
+        if (!stream.Ready(POLLIN, keepAliveMs) || svr_sock_ == INVALID_SOCKET) break;
+        bool closed = false;
+        ok = process_request(stream, /*close_connection=*/left == 1, closed, nullptr);
+        if (!ok || closed) break;
+      }
+      Unregister(sock);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return ok;
+  }
+
+  static int Milliseconds(time_t seconds, time_t microseconds) {
+    return static_cast<int>(std::min<time_t>(seconds * 1000 + microseconds / 1000, 3600 * 1000));
+  }
+
+  bool Register(int sock) {
+    std::lock_guard lock(_mutex);
+    if (_closing) return false;
+    _open.insert(sock);
+    return true;
+  }
+
+  void Unregister(int sock) {
+    std::lock_guard lock(_mutex);
+    _open.erase(sock);
+  }
+
+  std::mutex _mutex;
+  bool _closing = false;
+  std::set<int> _open;
+};
 
 }  // namespace
 
@@ -159,7 +301,10 @@ ScriptedAnswer ScriptedAnswer::Dropped(std::string body) {
 
 LoopbackServer::LoopbackServer() : LoopbackServer(Options{}) {}
 
-LoopbackServer::LoopbackServer(Options options) : _server(std::make_unique<httplib::Server>()) {
+LoopbackServer::LoopbackServer(Options options) {
+  auto server = std::make_unique<ConnectionServer>();
+  server->BuildRequestParser();
+  _server = std::move(server);
   _fallback = ScriptedAnswer::Json(R"({"error":"not scripted"})", 404);
   const int threads = std::max(1, options.threads);
   _server->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
@@ -264,7 +409,7 @@ void LoopbackServer::Stop() {
   }
   _changed.notify_all();  // cuts delays short
   _server->stop();
-  ShutDownAcceptedConnections(_port);
+  static_cast<ConnectionServer&>(*_server).CloseConnections();
   if (_thread.joinable()) _thread.join();
 }
 

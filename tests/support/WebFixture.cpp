@@ -4,13 +4,13 @@
 
 #include "platform/WebRequests.h"
 
-bool WebTest::PumpUntil(const std::function<bool()>& done, double maxSeconds) {
+bool WebTest::PumpUntil(const std::function<bool()>& done, double maxSeconds, double frameSeconds) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   while (!done()) {
     if (std::chrono::steady_clock::now() >= giveUp) return false;
     const bool idle = Platform::WebRequests::InFlight() == 0;
     Platform::WebRequests::WaitForActivity(0.05);
-    Step();
+    Step(frameSeconds);
     if (idle && !done()) return false;  // nothing in flight: nothing will change
   }
   return true;

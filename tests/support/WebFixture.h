@@ -25,9 +25,11 @@ inline constexpr double kNetworkCap = 20;
 
 class WebTest : public EngineTest {
  protected:
-  // Steps frames until done() is true; false when the cap passed first or when nothing is in
-  // flight any more and done() is still false.
-  bool PumpUntil(const std::function<bool()>& done, double maxSeconds = kNetworkCap);
+  // Steps frames of frameSeconds until done() is true; false when the cap passed first or when
+  // nothing is in flight any more and done() is still false. Frames of 0 s leave the clock where
+  // it is, for tests that time what follows (a time-out counts from the request's start).
+  bool PumpUntil(const std::function<bool()>& done, double maxSeconds = kNetworkCap,
+                 double frameSeconds = kFrame);
 
   template <class T>
   bool PumpUntilSettled(const Platform::Promise<T>& promise, double maxSeconds = kNetworkCap) {

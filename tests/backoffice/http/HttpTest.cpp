@@ -14,7 +14,7 @@ void HttpTest::TearDown() {
   RuntimeTest::TearDown();
 }
 
-bool HttpTest::PumpUntil(const std::function<bool()>& done, double maxSeconds) {
+bool HttpTest::PumpUntil(const std::function<bool()>& done, double maxSeconds, double frameSeconds) {
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
   int idleFrames = 0;
   auto& manager = Selvik::HTTPClient::Manager::HttpClientManager::Instance();
@@ -26,7 +26,9 @@ bool HttpTest::PumpUntil(const std::function<bool()>& done, double maxSeconds) {
       Platform::WebRequests::WaitForActivity(0.05);
     else if (clientBusy)
       std::this_thread::yield();
-    Step();
+    // While only the client's worker is busy the loop spins far faster than real time: its
+    // frames take no time, or the client's time-outs (on the engine clock) would pass early.
+    Step(webBusy || !clientBusy ? frameSeconds : 0);
     // Answers handed to the executor need a frame or two after the network went quiet.
     idleFrames = webBusy || clientBusy ? 0 : idleFrames + 1;
     if (idleFrames > 3) return done();

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/logging/ShellLog.h"
 #include "platform/JsonNode.h"
+#include "platform/JsonRecord.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -53,6 +57,38 @@ TEST(LogMasking, BodyTextIsMaskedWhenItIsJsonAndShownAsItIsOtherwise) {
   EXPECT_EQ(LogMasking::MaskedBodyText(R"({ "token" : "abc", "ok" : true })"), R"({"token":"***","ok":true})");
   EXPECT_EQ(LogMasking::MaskedBodyText("<html>token=abc</html>"), "<html>token=abc</html>");
   EXPECT_EQ(LogMasking::MaskedBodyText(""), "");
+}
+
+// Counts how often its JSON is built, which masking does for every record in the tree.
+struct CountedRecord : Platform::JsonRecord {
+  mutable int written = 0;
+  JsonNode ToJSON() const override {
+    ++written;
+    return JsonNode::Parse(R"({"password":"p"})");
+  }
+};
+
+// The masked forms as log arguments are built only when ShellLog writes the line.
+TEST(LogMasking, MaskedArgumentsAreBuiltOnlyForLinesThatAreWritten) {
+  using Selvik::Shell::LogSource;
+  using Selvik::Shell::ShellLog;
+  auto tags = std::make_shared<Selvik::Shell::ConsoleTagEnablerObject>();
+  tags->CreateDictionary();
+  ShellLog::SetConsoleTagEnablerObject(tags);
+  for (bool webOn : {false, true}) {
+    SCOPED_TRACE(webOn);
+    tags->EnableTag(LogSource::Web, webOn);
+    Platform::LogCapture capture;
+    auto record = std::make_shared<CountedRecord>();
+    JsonNode json = JsonNode::Object();
+    json.Set("user", record);
+    ShellLog::Log(LogSource::Web, "[sent]", LogMasking::Masked(json));
+    ShellLog::Log(LogSource::Web, "Content :", LogMasking::MaskedBody(R"({"token":"abc"})"));
+    EXPECT_EQ(record->written, webOn ? 1 : 0);
+    EXPECT_EQ(capture.Contains(Platform::LogLevel::Info, R"([web]: [sent] {"user":{"password":"***"}})"), webOn);
+    EXPECT_EQ(capture.Contains(Platform::LogLevel::Info, R"([web]: Content : {"token":"***"})"), webOn);
+  }
+  ShellLog::SetConsoleTagEnablerObject(nullptr);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "platform/Log.h"
 #include "platform/WebError.h"
 #include "tests/backoffice/http/HttpTest.h"
-#include "tests/backoffice/http/SelfSignedTlsServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 
 namespace {
 

@@ -184,13 +184,16 @@ TEST_F(WebRequestTest, PostRefusesWhatItCannotSendWithoutSendingAnything) {
   EXPECT_EQ(server.RequestCount(), 0u);
 }
 
-// Real waiting: the server answers after 5 s, the post gives up after its 1 s. A time-out
-// handed on as milliseconds (1000 "seconds") would wait for the answer instead.
+// The server holds its answer far beyond the test; the post gives up once 1 s has passed on
+// the engine clock. A time-out handed on as milliseconds (1000 "seconds") would still wait.
 TEST_F(WebRequestTest, PostTimeoutIsInWholeSeconds) {
   LoopbackServer server;
-  server.Script("/slow", ScriptedAnswer::Delayed(5));
+  server.Script("/slow", ScriptedAnswer::Delayed(600));
   auto answer = WebRequest::PostRequest(server.Url("/slow"), JsonNode::Object(), 1);
-  ASSERT_TRUE(PumpUntilSettled(answer, 4));
+  ASSERT_TRUE(PumpUntil([&] { return server.InFlight() > 0; }, kNetworkCap, /*frameSeconds=*/0));
+  Step(0.9);
+  EXPECT_TRUE(answer.IsPending());
+  Step(0.2);
   ASSERT_TRUE(answer.IsRejected());
   EXPECT_EQ(Describe(answer.Error()), "WebError: Request timeout");
 }

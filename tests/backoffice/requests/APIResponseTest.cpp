@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "backoffice/requests/ERROR_STATUS.h"
 #include "backoffice/requests/LoginResponse.h"
 #include "backoffice/requests/SelvikError.h"
+#include "core/persistence/DataCache.h"
 #include "platform/JsonNode.h"
+#include "tests/core/persistence/DataCacheFixture.h"
 
 namespace {
 
@@ -78,6 +82,41 @@ TEST(APIResponse, DataReadsAsAnObjectAnEmptyObjectOrNull) {
     EXPECT_EQ(response.Data.IsAbsent(), c.isNull);
     EXPECT_EQ(response.Data.ToString(), c.dataText);
     EXPECT_TRUE(response.Errors.empty());
+  }
+}
+
+// An envelope read once keeps its reading however often it is written and read again: a "data"
+// that was no object stays without data instead of turning into an empty object.
+using APIResponseCacheTest = DataCacheTest;
+TEST_F(APIResponseCacheTest, DataKeepsItsReadingThroughCopiesAndTheCache) {
+  struct Case {
+    const char* json;
+    std::string dataText;  // "" for no data
+  } cases[] = {
+      {R"({"status":1,"data":[]})", ""},
+      {R"({"status":1,"data":"text"})", ""},
+      {R"({"status":1,"data":null})", ""},
+      {R"({"status":1,"data":{"a":1}})", R"({"a":1})"},
+      {R"({"status":1})", "{}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    APIResponse response(JsonNode::Parse(c.json));
+    APIResponse copy(response.ToJSON());
+    APIResponse fromText(JsonNode::Parse(response.ToJSON().ToString()));
+    LoginResponse login(response);
+    Selvik::Shell::DataCache::CacheOne("envelope", std::make_shared<APIResponse>(response));
+    std::shared_ptr<APIResponse> fromMemory = Selvik::Shell::DataCache::GetOne<APIResponse>("envelope");
+    Restart();
+    std::shared_ptr<APIResponse> fromStore = Selvik::Shell::DataCache::GetOne<APIResponse>("envelope");
+    ASSERT_TRUE(fromMemory && fromStore);
+    const std::vector<const APIResponse*> reads = {&response, &copy, &fromText, &login, fromMemory.get(),
+                                                   fromStore.get()};
+    for (const APIResponse* read : reads) {
+      EXPECT_EQ(read->Data.IsAbsent(), c.dataText.empty());
+      EXPECT_EQ(read->Data.ToString(), c.dataText);
+      EXPECT_TRUE(read->IsSuccess());
+    }
   }
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backoffice/requests/SelvikError.h"
 #include "core/json/JSONBasedClass.h"
@@ -242,6 +244,70 @@ TEST_F(DataLoaderTest, MapsLoadFromTheNetworkThenFromTheCache) {
   ASSERT_TRUE(second.IsResolved());
   EXPECT_EQ(second.Value().at("x")->id, "x");
   EXPECT_EQ(backOffice.RequestCount(), 1u);
+}
+
+// A query names only what it changes; the rest keeps the named operations' defaults.
+TEST_F(DataLoaderTest, QueriesNameOnlyWhatTheyChange) {
+  backOffice.AnswerData(Path(kRoute), R"({"apps":[{"id":"a","value":1}],"one":{"id":"b","value":3}})");
+  auto array = DataLoader::LoadJSONArray({.route = kRoute, .dataKey = "apps", .cacheKey = "Q"});
+  auto list = DataLoader::Load<Score>({.route = kRoute, .dataKey = "apps"});
+  auto one = DataLoader::LoadOne<Score>({.route = kRoute, .dataKey = "one"});
+  ASSERT_TRUE(Settle(array) && Settle(list) && Settle(one));
+  ASSERT_TRUE(array.IsResolved()) << ErrorText(array.Error());
+  EXPECT_EQ(array.Value().ToString(), R"([{"id":"a","value":1}])");
+  ASSERT_TRUE(list.IsResolved() && list.Value().size() == 1u);
+  EXPECT_EQ(list.Value()[0]->id, "a");
+  ASSERT_TRUE(one.IsResolved() && one.Value());
+  EXPECT_EQ(one.Value()->value, 3);
+
+  // Cached for the default 3 hours.
+  clock->Advance(3 * 3600 - 1);
+  auto cached = DataLoader::LoadJSONArray({.route = kRoute, .dataKey = "apps", .cacheKey = "Q"});
+  ASSERT_TRUE(cached.IsResolved());
+  EXPECT_EQ(backOffice.RequestCount(), 3u);
+}
+
+// GetMap takes needSDKInitialized before forceReset, unlike the other loads: each flag must
+// still land in its own field, and the query names them.
+TEST_F(DataLoaderTest, MapLoadsKeepForceResetAndAccountCreationApart) {
+  using Map = DataLoader::RecordDictionary<Score>;
+  OpenSession("t-1");
+  backOffice.AnswerData(Path("/admin/map"), R"({"scores":{"a":{"id":"a","value":2}}})");
+  const Text route = std::string("/admin/map"), key = std::string("scores"), cacheKey = std::string("MAP");
+  struct Case {
+    const char* what;
+    std::function<Platform::Promise<Map>()> load;
+    bool fetched;
+  };
+  const std::vector<Case> cases = {
+      {"positional, forceReset",
+       [&] { return DataLoader::GetMap<Score>(*route, key, std::nullopt, {}, cacheKey, true, true, std::nullopt,
+                                              true, false, /*needSDKInitialized=*/false, /*forceReset=*/true); },
+       true},
+      {"positional, needSDKInitialized",
+       [&] { return DataLoader::GetMap<Score>(*route, key, std::nullopt, {}, cacheKey, true, true, std::nullopt,
+                                              true, false, /*needSDKInitialized=*/true, /*forceReset=*/false); },
+       false},
+      {"query, forceReset",
+       [&] { return DataLoader::LoadMap<Score>({.route = *route, .dataKey = key, .cacheKey = cacheKey,
+                                                .adminUse = true, .forceReset = true}); },
+       true},
+      {"query, cache", [&] { return DataLoader::LoadMap<Score>({.route = *route, .dataKey = key, .cacheKey = cacheKey, .adminUse = true}); },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto cachedScore = std::make_shared<Score>();
+    cachedScore->id = "a";
+    cachedScore->value = 1;
+    DataCache::CacheDictionary(*cacheKey, Map{{"a", cachedScore}}, 1, TIME_UNIT::Hours);
+    backOffice.ClearRecords();
+    auto map = c.load();
+    ASSERT_TRUE(Settle(map));
+    ASSERT_TRUE(map.IsResolved()) << ErrorText(map.Error());
+    EXPECT_EQ(map.Value().at("a")->value, c.fetched ? 2 : 1);
+    EXPECT_EQ(backOffice.RequestCount(), c.fetched ? 1u : 0u);
+  }
 }
 
 TEST_F(DataLoaderTest, UnresolvedHostPoolsThePooledRequestWithoutCredentials) {

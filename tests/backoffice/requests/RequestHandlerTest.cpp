@@ -7,7 +7,7 @@
 
 #include "backoffice/requests/SelvikError.h"
 #include "platform/WebError.h"
-#include "tests/backoffice/http/SelfSignedTlsServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/backoffice/requests/BackOfficeFixture.h"
 
 namespace {
@@ -244,6 +244,33 @@ TEST_F(RequestHandlerTest, ExchangeLinesMaskCredentialsAtAnyDepthWhileTheServerG
   EXPECT_EQ(request.Field("password"), "hunter2");
   EXPECT_EQ(request.Field("profile"), R"({"apiSecret":"s3","list":[{"refreshToken":"r1"}]})");
   EXPECT_EQ(answer.Value().Data["token"].Value(), "answer-token");
+}
+
+// Counts how often its JSON is built: masking an answer for the log writes the whole answer.
+struct CountedRecord : Platform::JsonRecord {
+  mutable int written = 0;
+  JsonNode ToJSON() const override {
+    ++written;
+    return JsonNode::Parse(R"({"token":"t","n":1})");
+  }
+};
+
+// Masking a large answer costs milliseconds: a line whose source is off must not pay for it.
+TEST_F(RequestHandlerTest, AnswerLineIsMaskedOnlyWhenItIsWritten) {
+  for (bool webOn : {false, true}) {
+    SCOPED_TRACE(webOn);
+    tags->EnableTag(Selvik::Shell::LogSource::Web, webOn);
+    capture.Clear();
+    auto record = std::make_shared<CountedRecord>();
+    JsonNode body = JsonNode::Parse(R"({"status":1,"data":{}})");
+    body["data"]["big"] = JsonNode(record);
+    Platform::Promise<APIResponse> answer;
+    RequestHandler::ResolvePromise("https://host/x", body, answer);
+    ASSERT_TRUE(answer.IsResolved());
+    EXPECT_EQ(record->written, webOn ? 1 : 0);
+    EXPECT_EQ(capture.Contains(LogLevel::Info, R"([POST][<--][https://host/x] {"data":{"big":{"token":"***","n":1}})"),
+              webOn);
+  }
 }
 
 TEST_F(RequestHandlerTest, PostsAreNotQueuedOneBehindAnother) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,13 @@ class RequestsPoolTest : public BackOfficeTest {
 
   static APIRequest Admin(const std::string& route) {
     return APIRequest(route, JsonNode::Parse(R"({"n":")" + route + R"("})"), true);
+  }
+
+  static std::vector<std::string> StoredKeys() {
+    std::vector<std::string> keys;
+    for (JsonNode entry : DataCache::GetJSONArray(RequestsPool::CACHE_KEY).Children())
+      keys.push_back(entry["idempotencyKey"].Value());
+    return keys;
   }
 };
 
@@ -137,6 +145,65 @@ TEST_F(RequestsPoolTest, AddedRequestsArePersistedForTheNextRun) {
   EXPECT_EQ(head.Route, "/admin/a");
   EXPECT_EQ(head.Parameters["n"].Value(), "/admin/a");
   EXPECT_TRUE(head.UseAppSlug);
+}
+
+// Each entry has its own key, kept in the store with it and sent with every replay, so a back
+// office that applied an attempt whose answer was lost does not apply the next one again.
+TEST_F(RequestsPoolTest, EveryReplayOfAnEntryCarriesTheKeyStoredWithIt) {
+  OpenSession("t-1");
+  DataLoader::REQUESTS_POOL().AddRequest(Admin("/admin/a"));
+  DataLoader::REQUESTS_POOL().AddRequest(Admin("/admin/b"));
+  const std::vector<std::string> keys = StoredKeys();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].size(), 32u);
+  EXPECT_NE(keys[0], keys[1]);
+
+  // Refused, so the entry stays; after a restart the same key goes with the next attempt.
+  backOffice.AnswerError(Path("/admin/a"), 500, "busy");
+  auto refused = DataLoader::FlushRequestsPool();
+  ASSERT_TRUE(Settle(refused));
+  ASSERT_TRUE(refused.IsRejected());
+  Restart();
+  backOffice.AnswerData(Path("/admin/a"));
+  auto flushed = DataLoader::FlushRequestsPool();
+  ASSERT_TRUE(Settle(flushed));
+  ASSERT_TRUE(flushed.IsResolved()) << ErrorText(flushed.Error());
+
+  auto sentA = backOffice.RequestsTo(Path("/admin/a"));
+  ASSERT_EQ(sentA.size(), 2u);
+  EXPECT_EQ(sentA[0].Header("Idempotency-Key"), keys[0]);
+  EXPECT_EQ(sentA[1].Header("Idempotency-Key"), keys[0]);
+  EXPECT_EQ(backOffice.RequestsTo(Path("/admin/b")).at(0).Header("Idempotency-Key"), keys[1]);
+  EXPECT_EQ(backOffice.Applied(Path("/admin/a")), 1);
+}
+
+// Stored by a version without keys, or with a key that cannot go into a header: each entry gets
+// a key of its own at load, stored at once so that it stays the same across restarts.
+TEST_F(RequestsPoolTest, EntriesStoredWithoutAUsableKeyGetOneAtLoad) {
+  JsonNode array = JsonNode::Parse(
+      R"([{"route":"/admin/a","parameters":{"n":1},"useAppSlug":true},)"
+      R"({"route":"/admin/b","parameters":{},"useAppSlug":true,"idempotencyKey":"bad\r\nX-Injected: 1"},)"
+      R"({"route":"/admin/c","parameters":{},"useAppSlug":true,"idempotencyKey":"kept-1"}])");
+  DataCache::CacheJSONArray(RequestsPool::CACHE_KEY, array);
+  Restart();
+  ASSERT_EQ(DataLoader::REQUESTS_POOL().Count(), 3u);
+  const std::vector<std::string> keys = StoredKeys();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[0].size(), 32u);
+  EXPECT_EQ(keys[1].size(), 32u);
+  EXPECT_EQ(keys[2], "kept-1");
+  EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 3u);
+  EXPECT_EQ(DataLoader::REQUESTS_POOL().PooledRequests()[0].Parameters["n"].AsInt(), 1);
+  Restart();
+  DataLoader::REQUESTS_POOL();
+  EXPECT_EQ(StoredKeys(), keys);
+
+  OpenSession("t-1");
+  auto flushed = DataLoader::FlushRequestsPool();
+  ASSERT_TRUE(Settle(flushed));
+  ASSERT_TRUE(flushed.IsResolved()) << ErrorText(flushed.Error());
+  EXPECT_EQ(backOffice.RequestsTo(Path("/admin/b")).at(0).Header("Idempotency-Key"), keys[1]);
+  EXPECT_FALSE(backOffice.RequestsTo(Path("/admin/b")).at(0).HasHeader("X-Injected"));
 }
 
 TEST_F(RequestsPoolTest, GarbageUnderThePoolKeyGivesAnEmptyPool) {

@@ -196,7 +196,8 @@ TEST_F(SelvikEncryptionTest, NoLogLineHoldsThePassPhraseOrAPlainText) {
 TEST_F(SelvikEncryptionTest, EncryptsOnSeveralThreadsAtOnce) {
   SelvikEncryption::SetPassPhrase(FixturePassPhrase());
   std::vector<std::thread> threads;
-  std::vector<bool> ok(4, false);
+  // A flag of its own per thread: vector<bool> packs them into one word the threads write at once.
+  std::vector<char> ok(4, 0);
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t, &ok] {
       const std::string text = "value " + std::to_string(t);

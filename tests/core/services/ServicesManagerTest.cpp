@@ -110,6 +110,18 @@ class ComponentService : public Platform::Component, public IService {
   void Reset() override {}
 };
 
+// An asynchronous component service that reports when the test says so.
+class AsyncComponent : public Platform::Component, public IServiceAsync {
+ public:
+  static inline AsyncComponent* last = nullptr;
+  ServiceStatus Init() override {
+    g_calls.push_back("AsyncComponent");
+    last = this;
+    return ServiceStatus::IN_PROGRESS;
+  }
+  void Reset() override { g_calls.push_back("AsyncComponent.reset"); }
+};
+
 class NotAService : public Platform::Reflectable {};
 
 PLATFORM_REGISTER_TYPE(SyncOk, "Tests.Services.SyncOk");
@@ -121,6 +133,7 @@ PLATFORM_REGISTER_TYPE(AsyncInside, "Tests.Services.AsyncInside");
 PLATFORM_REGISTER_TYPE(AsyncThrows, "Tests.Services.AsyncThrows");
 PLATFORM_REGISTER_TYPE(GDPRManager, "Tests.Services.GDPRManager");
 PLATFORM_REGISTER_COMPONENT(ComponentService, "Tests.Services.ComponentService");
+PLATFORM_REGISTER_COMPONENT(AsyncComponent, "Tests.Services.AsyncComponent");
 PLATFORM_REGISTER_TYPE(NotAService, "Tests.Services.NotAService");
 
 class ServicesManagerTest : public EngineTest {
@@ -130,6 +143,7 @@ class ServicesManagerTest : public EngineTest {
     g_calls.clear();
     AsyncLater::last = nullptr;
     GDPRManager::last = nullptr;
+    AsyncComponent::last = nullptr;
     ServicesManagerEvents::ClearForTests();
     ServicesManagerEvents::AddOnServicesInstantiated({this, "events"}, [this] { events.push_back("instantiated"); });
     ServicesManagerEvents::AddOnServicesInitialized({this, "events"}, [this] { events.push_back("initialized"); });
@@ -330,6 +344,25 @@ TEST_F(ServicesManagerTest, ComponentServicesAreFoundInTheSceneOrCreatedUnderThe
     EXPECT_TRUE(capture.Contains(LogLevel::Info, "[ServicesManager] Found component of type Tests.Services.ComponentService."));
     EXPECT_EQ(Platform::FindObjectsOfType<ComponentService>().size(), 2u);
   }
+}
+
+TEST_F(ServicesManagerTest, ComponentServiceDestroyedWhileInitialisingIsForgottenNotTouched) {
+  ServicesManager* registry = Start({"AsyncComponent", "SyncOk"});
+  ASSERT_NE(AsyncComponent::last, nullptr);
+  Platform::Destroy(AsyncComponent::last->Owner());
+  StepFrames(2);  // deleted at the end of the first frame
+
+  // The time-out still moves the chain on, without reaching into the freed service.
+  Step(10.5);
+  EXPECT_TRUE(registry->IsInitialized());
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"AsyncComponent", "SyncOk"}));
+  EXPECT_EQ(capture.Texts(LogLevel::Error),
+            std::vector<std::string>{
+                "[ServicesManager] Timeout error: Failed to Init async service of type Tests.Services.AsyncComponent."});
+  // A destroyed service is no longer handed out, and a reset of all passes it by.
+  EXPECT_EQ(registry->GetService<AsyncComponent>(), nullptr);
+  registry->ResetAllServices();
+  EXPECT_EQ(g_calls.back(), "SyncOk.reset");
 }
 
 TEST_F(ServicesManagerTest, LateSubscriptionsAreRefusedAndEarlyOnesHeldOnce) {

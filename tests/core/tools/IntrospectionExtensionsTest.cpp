@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -59,6 +60,35 @@ TEST(IntrospectionExtensions, ValueIsConvertedToTheFieldsType) {
     EXPECT_TRUE(IntrospectionExtensions::SetFieldValue(&settings, "count", c.value));
     EXPECT_EQ(settings.count, c.count);
   }
+}
+
+// Text goes through the string helpers' number reader: one sign at most, and a number too
+// small for the field reads as zero, keeping its sign.
+TEST(IntrospectionExtensions, TextIsReadAsTheStringHelpersReadNumbers) {
+  Settings settings;
+  EXPECT_TRUE(IntrospectionExtensions::SetFieldValue(&settings, "ratio", "1e-50"));
+  EXPECT_EQ(settings.ratio, 0.0f);
+  EXPECT_TRUE(IntrospectionExtensions::SetFieldValue(&settings, "precise", " -1e-400 "));
+  EXPECT_EQ(settings.precise, 0.0);
+  EXPECT_TRUE(std::signbit(settings.precise));
+  EXPECT_TRUE(IntrospectionExtensions::SetFieldValue(&settings, "count", "+7"));
+  EXPECT_EQ(settings.count, 7);
+
+  settings.count = 5;
+  settings.ratio = 0.5f;
+  settings.flags = 3;
+  struct Case {
+    const char* field;
+    const char* text;
+  } refused[] = {{"count", "+-5"}, {"count", "-+5"}, {"count", "--5"}, {"ratio", "+-2.5"},
+                 {"flags", "+-1"}, {"limit", "+-3"}, {"count", "+"}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(std::string(c.field) + " = " + c.text);
+    EXPECT_THROW(IntrospectionExtensions::SetFieldValue(&settings, c.field, c.text), std::invalid_argument);
+  }
+  EXPECT_EQ(settings.count, 5);
+  EXPECT_EQ(settings.ratio, 0.5f);
+  EXPECT_EQ(settings.flags, 3u);
 }
 
 TEST(IntrospectionExtensions, TextFieldsAndBoolsReadTheInvariantForms) {

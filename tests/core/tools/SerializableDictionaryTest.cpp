@@ -79,6 +79,44 @@ TEST(SerializableDictionary, PairsThatDoNotReadAreDroppedWithOneWarning) {
   EXPECT_EQ(capture.Count(LogLevel::Warning), 0);  // nothing to read is not a broken asset
 }
 
+// An int key of 1.5 or 3e9 is no int: cut or clamped, it would take the place of a real key.
+TEST(SerializableDictionary, NumbersThatAreNotOfTheKindAreRefusedWithAWarning) {
+  struct Case {
+    const char* name;
+    const char* text;
+    const char* kept;
+    int dropped;
+  } cases[] = {
+      {"fraction and huge int keys", R"({"keys":[1.5,1,3e9,-3e9],"values":["cut","one","big","low"]})",
+       R"({"keys":[1],"values":["one"]})", 3},
+      {"whole doubles are ints", R"({"keys":[2.0,-0.0],"values":["two","zero"]})",
+       R"({"keys":[2,0],"values":["two","zero"]})", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture capture;
+    IntStringDictionary names;
+    names.Read(JsonNode::Parse(c.text));
+    EXPECT_EQ(names.Write().ToString(), c.kept);
+    EXPECT_EQ(capture.Count(LogLevel::Warning, "[SerializableDictionary]"), c.dropped > 0 ? 1 : 0);
+    if (c.dropped > 0) {
+      EXPECT_TRUE(capture.Contains(LogLevel::Warning, "dropped " + std::to_string(c.dropped) + " of the wrong kind"));
+    }
+  }
+
+  LogCapture capture;
+  StringIntDictionary counts;
+  counts.Read(JsonNode::Parse(R"({"keys":["a","b","c"],"values":[2.5,1e10,3]})"));
+  EXPECT_EQ(counts, (StringIntDictionary{{"c", 3}}));
+  StringFloatDictionary weights;
+  weights.Read(JsonNode::Parse(R"({"keys":["far","near"],"values":[1e300,0.5]})"));
+  EXPECT_EQ(weights, (StringFloatDictionary{{"near", 0.5f}}));
+  StringVector2Dictionary points;
+  points.Read(JsonNode::Parse(R"({"keys":["far"],"values":[{"x":1e300,"y":0}]})"));
+  EXPECT_TRUE(points.empty());
+  EXPECT_EQ(capture.Count(LogLevel::Warning, "[SerializableDictionary]"), 3);
+}
+
 TEST(SerializableEvent, TypedEventsCallTheirListenersWithTheValue) {
   ListIntEvent changed;
   std::vector<int> seen;

@@ -214,6 +214,29 @@ TEST(Crypto, Md5MatchesTheStandardDigests) {
   EXPECT_EQ(ToHex(Crypto::Md5(BytesOf("message digest"))), "f96b697d7cb7938d525a2f31aaf161d0");
 }
 
+TEST(Crypto, HmacSha256MatchesTheStandardVectors) {
+  // RFC 4231, test cases 1, 2, 3 and 6 (a key longer than the block is hashed first).
+  struct Case {
+    Bytes key;
+    Bytes data;
+    const char* mac;
+  };
+  const std::vector<Case> cases = {
+      {Bytes(20, 0x0b), BytesOf("Hi There"), "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7"},
+      {BytesOf("Jefe"), BytesOf("what do ya want for nothing?"),
+       "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+      {Bytes(20, 0xaa), Bytes(50, 0xdd), "773ea91e36800e46854db8ebd09181a72959098b3ef8c122d9635514ced565fe"},
+      {Bytes(131, 0xaa), BytesOf("Test Using Larger Than Block-Size Key - Hash Key First"),
+       "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mac);
+    EXPECT_EQ(ToHex(Crypto::HmacSha256(c.key, c.data)), c.mac);
+  }
+  // Empty key and data are valid input.
+  EXPECT_EQ(ToHex(Crypto::HmacSha256({}, {})), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
+}
+
 TEST(Crypto, RandomBytesGiveTheCountAskedAndDifferEachTime) {
   EXPECT_TRUE(Crypto::RandomBytes(0).empty());
   const Bytes first = Crypto::RandomBytes(32), second = Crypto::RandomBytes(32);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -69,8 +70,35 @@ TEST_F(TimeTest, BadValuesAreRefusedWithAnErrorAndChangeNothing) {
 }
 
 TEST_F(TimeTest, TinyFixedStepIsRaisedToTheMinimum) {
-  Time::SetFixedDeltaTime(0);  // a step scaled with a time scale of 0
+  Time::SetFixedDeltaTime(Time::kMinimumFixedDeltaTime / 10);
   EXPECT_EQ(Time::FixedDeltaTime(), Time::kMinimumFixedDeltaTime);
+}
+
+// Games scale the fixed step with the time scale (scale x 0.02 s); a pause then asks for a
+// step of 0, which would make the next fixed steps after the pause a flood of tiny ones.
+TEST_F(TimeTest, AFixedStepOfZeroKeepsTheLastStep) {
+  Time::SetFixedDeltaTime(0.01);
+  Time::SetTimeScale(0);
+  Time::SetFixedDeltaTime(0 * 0.02);
+  EXPECT_EQ(Time::FixedDeltaTime(), 0.01);
+
+  struct Counter : Component {
+    int steps = 0;
+    std::vector<double> deltas;
+    void FixedUpdate() override {
+      ++steps;
+      deltas.push_back(Time::DeltaTime());
+    }
+  };
+  auto* counter = SceneObject::Create("Physics")->AddComponent<Counter>();
+  for (int i = 0; i < 10; ++i) Step(0.02);
+  EXPECT_EQ(counter->steps, 0) << "no fixed step runs at scale 0";
+  EXPECT_EQ(Time::FixedDeltaTime(), 0.01);
+
+  Time::SetTimeScale(1);
+  Step(0.02);
+  EXPECT_EQ(counter->steps, 2) << "steps resume at the last step";
+  for (double d : counter->deltas) EXPECT_EQ(d, 0.01);
 }
 
 TEST_F(TimeTest, TargetFrameRateBelowOneMeansThePlatformDefault) {

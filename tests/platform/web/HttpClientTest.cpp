@@ -10,6 +10,7 @@
 
 #include "platform/Web.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/support/WebFixture.h"
 
 namespace {
@@ -155,21 +156,65 @@ TEST_F(HttpClientTest, UrlEncodedFormAndOtherMethodsAreSent) {
   }
 }
 
-// Real waiting: the server answers after 2 s, the request gives up after 1 s.
-TEST_F(HttpClientTest, RequestGivesUpAfterItsTimeoutAndTheNextOneIsStillSent) {
+// Time-outs run on the engine clock, which a frame hands to the worker: the server holds its
+// answer far beyond the test (Stop cuts the delay short), and the slow request gives up once
+// 30 s have passed on the manual clock, not before; the one queued behind it goes out then.
+class HttpClientClockTest : public EngineTest {
+ protected:
+  void TearDown() override {
+    HttpClient::SetMaxInFlight(HttpClient::kDefaultMaxInFlight);
+    EngineTest::TearDown();
+  }
+};
+
+TEST_F(HttpClientClockTest, RequestGivesUpAfterItsTimeoutAndTheNextOneIsStillSent) {
   LoopbackServer server;
-  server.Script("/slow", ScriptedAnswer::Delayed(2));
+  server.Script("/slow", ScriptedAnswer::Delayed(600));
   server.Script("/fast", ScriptedAnswer::Json(R"({"fast":1})"));
   HttpClient::SetMaxInFlight(1);
   HttpRequest slow = JsonPost(server.Url("/slow"), "{}");
-  slow.timeoutSeconds = 1;
+  slow.timeoutSeconds = 30;  // longer than the test waits for anything in real time
   auto first = HttpClient::Send(slow);
   auto second = HttpClient::Send(JsonPost(server.Url("/fast"), "{}"));
+  ASSERT_TRUE(server.WaitForRequests(1, kNetworkCap));
+  Step(29.9);
+  EXPECT_TRUE(first.IsPending());
+  EXPECT_EQ(server.RequestCount(), 1u);
+  Step(0.2);
   ASSERT_TRUE(AwaitSettled(second));
   ASSERT_TRUE(first.IsRejected());
   EXPECT_EQ(ErrorText(first.Error()), "Request timeout");
   ASSERT_TRUE(second.IsResolved()) << ErrorText(second.Error());
   EXPECT_EQ(second.Value().body, R"({"fast":1})");
+}
+
+TEST_F(HttpClientTest, RedirectChainNeverReturnsToHttpOnceItReachedHttps) {
+  LoopbackServer plain;
+  SelfSignedTlsServer secure;
+  ScopedTrustedRoots trust(secure.CertificatePem());
+  ScriptedAnswer toSecureFinal = ScriptedAnswer::Text("", 302);
+  toSecureFinal.headers = {{"Location", secure.Url("/final")}};
+  ScriptedAnswer toSecureDown = ScriptedAnswer::Text("", 307);
+  toSecureDown.headers = {{"Location", secure.Url("/down")}};
+  plain.Script("/up", toSecureFinal);
+  plain.Script("/up-and-down", toSecureDown);
+  plain.Script("/final", ScriptedAnswer::Json("{}"));
+  secure.Redirect("/down", plain.Url("/final"), 307);
+
+  auto climbed = HttpClient::Send(JsonPost(plain.Url("/up"), "{}"));
+  ASSERT_TRUE(AwaitSettled(climbed));
+  ASSERT_TRUE(climbed.IsResolved()) << ErrorText(climbed.Error());
+  EXPECT_EQ(climbed.Value().url, secure.Url("/final"));
+
+  // 307 would send the body again: it must not reach the http host.
+  for (const std::string& url : {plain.Url("/up-and-down"), secure.Url("/down")}) {
+    SCOPED_TRACE(url);
+    auto answer = HttpClient::Send(JsonPost(url, R"({"secret":"s"})"));
+    ASSERT_TRUE(AwaitSettled(answer));
+    ASSERT_TRUE(answer.IsRejected());
+    EXPECT_EQ(ErrorText(answer.Error()), WebError::kInsecureRedirect);
+    EXPECT_TRUE(plain.RequestsTo("/final").empty());
+  }
 }
 
 TEST_F(HttpClientTest, FailuresRejectWithTheirFixedTexts) {

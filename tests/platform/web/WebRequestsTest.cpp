@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Web.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/SelfSignedTlsServer.h"
 #include "tests/support/WebFixture.h"
 
 namespace {
@@ -146,6 +147,52 @@ TEST_F(WebTest, RedirectIsFollowedToTheFinalAnswer) {
   EXPECT_FALSE(answer.Value().headers.Has("Location"));  // only the final answer's fields
 }
 
+// A chain may climb from http to https, never come back down: the http hop after an https one
+// is refused before anything is sent to it, wherever the chain started.
+TEST_F(WebTest, RedirectChainNeverReturnsToHttpOnceItReachedHttps) {
+  LoopbackServer plain;
+  SelfSignedTlsServer secure;
+  ScopedTrustedRoots trust(secure.CertificatePem());
+  auto movedTo = [](std::string location) {
+    ScriptedAnswer moved = ScriptedAnswer::Text("", 302);
+    moved.headers = {{"Location", std::move(location)}};
+    return moved;
+  };
+  plain.Script("/final", ScriptedAnswer::Json(R"({"plain":true})"));
+  plain.Script("/up", movedTo(secure.Url("/final")));
+  plain.Script("/up-and-down", movedTo(secure.Url("/down")));
+  plain.Script("/plain-hop", movedTo(plain.Url("/up")));
+  secure.Redirect("/down", plain.Url("/final"));
+  secure.Redirect("/secure-hop", secure.Url("/down"));
+
+  struct Case {
+    std::string url;
+    bool followed;
+  };
+  const std::vector<Case> cases = {
+      {plain.Url("/up"), true},                 // http -> https
+      {plain.Url("/plain-hop"), true},          // http -> http -> https
+      {plain.Url("/up-and-down"), false},       // http -> https -> http
+      {secure.Url("/down"), false},             // https -> http
+      {secure.Url("/secure-hop"), false},       // https -> https -> http
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    plain.ClearRecords();
+    auto answer = WebRequests::Get(c.url).Response();
+    ASSERT_TRUE(PumpUntilSettled(answer));
+    if (c.followed) {
+      ASSERT_TRUE(answer.IsResolved()) << ErrorText(answer.Error());
+      EXPECT_EQ(answer.Value().url, secure.Url("/final"));
+      continue;
+    }
+    ASSERT_TRUE(answer.IsRejected());
+    EXPECT_EQ(KindOf(answer.Error()), WebErrorKind::SecureConnection);
+    EXPECT_EQ(ErrorText(answer.Error()), WebError::kInsecureRedirect);
+    EXPECT_TRUE(plain.RequestsTo("/final").empty());
+  }
+}
+
 TEST_F(WebTest, FormPostSendsUrlEncodedFieldsInOrder) {
   LoopbackServer server;
   server.Script("/form", ScriptedAnswer::Json(R"({"status":0})"));
@@ -203,14 +250,18 @@ TEST_F(WebTest, FileWithoutContentTypeGoesAsOctetStream) {
   EXPECT_EQ(answer.Value().status, 404);  // not scripted: the fallback answer
 }
 
-// Real waiting: the server answers after 2 s, the request gives up after 1 s.
-TEST_F(WebTest, PostGivesUpWhenTheServerIsSlowerThanItsTimeout) {
+// The time-out runs on the engine clock: the server holds its answer far beyond the test (Stop
+// cuts the delay short) and the post gives up once its second has passed there, not before.
+TEST_F(WebTest, PostGivesUpOnceItsTimeoutHasPassedOnTheEngineClock) {
   LoopbackServer server;
-  server.Script("/slow", ScriptedAnswer::Delayed(2, ScriptedAnswer::Json("{}")));
+  server.Script("/slow", ScriptedAnswer::Delayed(600, ScriptedAnswer::Json("{}")));
   FormData form;
   form.AddField("Fill", "Empty");
   auto answer = WebRequests::PostForm(server.Url("/slow"), form, /*timeoutSeconds=*/1).Response();
-  ASSERT_TRUE(PumpUntilSettled(answer));
+  ASSERT_TRUE(PumpUntil([&] { return server.InFlight() > 0; }, kNetworkCap, /*frameSeconds=*/0));
+  Step(0.9);
+  EXPECT_TRUE(answer.IsPending());
+  Step(0.2);
   ASSERT_TRUE(answer.IsRejected());
   EXPECT_EQ(ErrorText(answer.Error()), "Request timeout");
   EXPECT_EQ(KindOf(answer.Error()), WebErrorKind::Timeout);
@@ -295,7 +346,9 @@ TEST_F(WebTest, ManyConcurrentRequestsAllCompleteOnTheMainThread) {
 }
 
 TEST_F(WebTest, EveryFrameMakesProgressEvenWithoutBudget) {
-  LoopbackServer server;
+  // A server thread for each of the 20 connections: a kept-alive one holds its thread, and a
+  // connection queued behind it would wait out the keep-alive time-out.
+  LoopbackServer server({.threads = 24});
   server.Script("/item", ScriptedAnswer::Json("{}"));
   WebRequests::SetFrameBudget(0);
   std::vector<Promise<HttpResponse>> answers;

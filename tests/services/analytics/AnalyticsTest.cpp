@@ -27,6 +27,11 @@ void RecordingProvider::Init(std::shared_ptr<AnalyticsConfigTemplate> config) {
   FlushInitCallBacks();
 }
 
+bool RecordingProvider::IsReady() const {
+  if (Behaviours()[Name()].throwOnIsReady) throw std::runtime_error("the SDK state is unreadable");
+  return ready;
+}
+
 void RecordingProvider::SendEvent(const std::string& key, float value, ParameterMap parameters) {
   if (Behaviours()[Name()].throwOnSend) throw std::runtime_error("the SDK is gone");
   events.push_back({key, value, std::move(parameters)});

@@ -61,11 +61,12 @@ struct Behaviour {
   bool readyAfterInit = true;
   bool throwOnInit = false;
   bool throwOnSend = false;
+  bool throwOnIsReady = false;  // the readiness check throws (the provider's own state stays as it is)
 };
 
 class RecordingProvider : public IAnalyticsProvider {
  public:
-  bool IsReady() const override { return ready; }
+  bool IsReady() const override;
   void Init(std::shared_ptr<AnalyticsConfigTemplate> config) override;
   void SendEvent(const std::string& key, float value, ParameterMap parameters) override;
   void SetUserConsent(bool consent) override { consents.push_back(consent); }

@@ -44,6 +44,7 @@ TEST_F(EventRoutingTest, ParameterKeysAreHarmonisedAndReservedKeysMovedAside) {
       {"a null value is removed", {{"gone", nullptr}, {"kept", true}}, {"kept"}, {{"kept", true}}},
       {"capitals outside A to Z alone stay", {{"Été", 1}}, {"Été"}, {{"Été", 1}}},
       {"an ASCII capital lower-cases the rest too", {{"Été_Score", 1}}, {"été score"}, {{"été score", 1}}},
+      {"capitals of every script are lowered", {{"Best_Ա_Ǆ_𐐀_ΟΔΟΣ", 1}}, {"best ա ǆ 𐐨 οδος"}, {{"best ա ǆ 𐐨 οδος", 1}}},
       {"a renamed key replaces the entry it lands on",
        {{"player name", "old"}, {"Player_Name", "new"}},
        {"player name"},
@@ -237,6 +238,46 @@ TEST_F(EventRoutingTest, AProviderThatFailsToTakeAnEventDoesNotStopTheOthers) {
   EXPECT_EQ(Provider("Beta").EventKeys(), Strings{"tap"});
   EXPECT_TRUE(capture.Contains(LogLevel::Error,
                                "[analytics]: The analytics provider Alpha failed to take the event 'tap': the SDK is gone"));
+}
+
+TEST_F(EventRoutingTest, AProviderWhoseReadinessCheckThrowsIsPassedByAndTheOthersAreServed) {
+  // From the start: the center's own "is Selviker" property asks it during Init.
+  BehaviourOf("Alpha").throwOnIsReady = true;
+  AnalyticsCenter& center = StartRegistry();
+  ASSERT_TRUE(center.IsInitialized());
+
+  EXPECT_NO_THROW(center.SendEvent("tap", {"Alpha", "Beta"}));
+  EXPECT_NO_THROW(center.SetUserProperty("lives", 3, {"Alpha", "Beta"}));
+  EXPECT_NO_THROW(center.RegisterProvidersInitCallBack("Alpha", [] {}));
+
+  EXPECT_EQ(Provider("Beta").EventKeys(), Strings{"tap"});
+  ASSERT_FALSE(Provider("Beta").properties.empty());
+  EXPECT_EQ(Provider("Beta").properties.back().name, "lives");
+  EXPECT_TRUE(Provider("Alpha").events.empty());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "[analytics]: The analytics provider Alpha failed to tell whether it "
+                                                "is ready for the event 'tap': the SDK state is unreadable"));
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "[analytics]: The analytics provider Alpha failed to tell whether it "
+                                                "is ready for the user property 'lives': the SDK state is unreadable"));
+}
+
+TEST_F(EventRoutingTest, AReadinessCheckThatStartsThrowingDuringTheWaitEndsThatSendOnly) {
+  BehaviourOf("Beta").readyAfterInit = false;
+  AnalyticsCenter& center = StartRegistry();
+  center.SendEvent("end", {"Beta", "Alpha"});
+  EXPECT_EQ(Provider("Alpha").EventKeys(), Strings{"end"});
+
+  BehaviourOf("Beta").throwOnIsReady = true;
+  EXPECT_NO_THROW(StepFrames(10, 0.05));
+  EXPECT_EQ(capture.Count(LogLevel::Error, "failed to tell whether it is ready for the event 'end'"), 1)
+      << "one line, not one per check";
+
+  // The wait is over: a provider that recovers gets later sends, not that one.
+  BehaviourOf("Beta").throwOnIsReady = false;
+  Provider("Beta").ready = true;
+  StepFrames(3, 0.05);
+  EXPECT_TRUE(Provider("Beta").events.empty());
+  center.SendEvent("next", {"Beta"});
+  EXPECT_EQ(Provider("Beta").EventKeys(), Strings{"next"});
 }
 
 TEST_F(EventRoutingTest, SendingLineListsTheParametersInMapOrder) {

@@ -42,7 +42,7 @@ void ConsentTest::InRegion(bool inRegion) { Platform::GeoBridge::Settings().isIn
 
 void ConsentTest::UseShippedPopUp() { GDPRConfig::Instance()->PopUpTemplate = GDPRPopUpTemplate::Build(); }
 
-void ConsentTest::StoreAnswers(std::initializer_list<std::pair<const char*, CONSENT_TYPE>> answers) {
+void ConsentTest::StoreAnswers(const std::vector<std::pair<const char*, CONSENT_TYPE>>& answers) {
   auto data = std::make_shared<UserData>();
   for (const auto& [key, type] : answers) data->SetConsent(key, type);
   Selvik::Shell::DataCache::CacheOne(GDPRManager::CONSENT_CACHE_KEY, data, -1, Selvik::Shell::TIME_UNIT::Milliseconds,

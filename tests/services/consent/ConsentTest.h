@@ -53,7 +53,7 @@ class ConsentTest : public AnalyticsTest {
   // The popup template this build ships, on the consent settings.
   void UseShippedPopUp();
   // Answers left by an earlier run: stored as the manager stores them, memory forgotten.
-  void StoreAnswers(std::initializer_list<std::pair<const char*, CONSENT_TYPE>> answers);
+  void StoreAnswers(const std::vector<std::pair<const char*, CONSENT_TYPE>>& answers);
 
   // A registry over the analytics center, the consent manager and Follower, in this order.
   Selvik::Services::ServicesManager* StartServices();

@@ -14,6 +14,7 @@
 #include "platform/TypeRegistry.h"
 #include "services/consent/GDPRBridge.h"
 #include "services/consent/GDPRConfig.h"
+#include "services/consent/ToggleButton.h"
 #include "tests/services/consent/ConsentTest.h"
 
 namespace {
@@ -132,7 +133,8 @@ TEST_F(GDPRManagerTest, EachAnswerIsReportedToEveryGamePlayProviderButAmplitudeA
 
   for (const char* name : {"Alpha", "Beta"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Provider(name).Last("set consent gdpr ads").parameters.at("consent"), ParameterValue(1));
+    // The answer travels by its name, as the user property does.
+    EXPECT_EQ(Provider(name).Last("set consent gdpr ads").parameters.at("consent"), ParameterValue("ACCEPTED"));
     EXPECT_EQ(Provider(name).Last("set consent gdpr already read").value, 1);
   }
   for (const std::string& key : Provider("Amplitude").EventKeys())
@@ -144,6 +146,21 @@ TEST_F(GDPRManagerTest, EachAnswerIsReportedToEveryGamePlayProviderButAmplitudeA
     ASSERT_NE(ads, properties.end());
     EXPECT_EQ(ads->value, ParameterValue("ACCEPTED"));
   }
+}
+
+TEST_F(GDPRManagerTest, AnAnalyticsProviderWithABrokenReadinessCheckDoesNotStopTheButtons) {
+  InRegion(true);
+  UseShippedPopUp();
+  ServicesManager* registry = StartServices();
+  BehaviourOf("Alpha").throwOnIsReady = true;
+
+  bool clicked = false;
+  EXPECT_NO_THROW(clicked = ClickOn("Pages/FirstOpen/Accept"));
+
+  EXPECT_TRUE(clicked);
+  EXPECT_TRUE(registry->IsInitialized());
+  EXPECT_EQ(StoredAnswers(), R"({"COPPA":1,"ALREADY_READ":1,"ADS":1,"ANALYTICS":1})");
+  EXPECT_EQ(Provider("Beta").Last("set consent gdpr ads").value, 1);
 }
 
 TEST_F(GDPRManagerTest, FirstLaunchChoiceWithAdsRefusedRaisesTheAdsEventAndEndsAtTheFinalClose) {
@@ -158,13 +175,14 @@ TEST_F(GDPRManagerTest, FirstLaunchChoiceWithAdsRefusedRaisesTheAdsEventAndEndsA
   ASSERT_TRUE(ClickOn("Pages/FirstOpen/Options"));
   ASSERT_TRUE(ClickOn("Pages/FirstOpenSure/Choose"));
   EXPECT_FALSE(InPopUp("Pages/ConsentChoice/Back")->ActiveSelf()) << "the first launch offers no way back";
-  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Ads"));  // untick
+  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Analytics"));  // tick; ads stays unticked
   ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Confirm"));
 
   EXPECT_EQ(ShownPages(), Strings{"Sure"});
   EXPECT_EQ(changes.lines, (Strings{"COPPA UNKNOWN->ACCEPTED", "ALREADY_READ UNKNOWN->ACCEPTED",
                                     "ADS UNKNOWN->DENIED", "ANALYTICS UNKNOWN->ACCEPTED"}));
   EXPECT_EQ(ads, (std::vector<std::pair<CONSENT_TYPE, CONSENT_TYPE>>{{CONSENT_TYPE::UNKNOWN, CONSENT_TYPE::DENIED}}));
+  EXPECT_EQ(Provider("Beta").Last("set consent gdpr ads").parameters.at("consent"), ParameterValue("DENIED"));
   EXPECT_FALSE(registry->IsInitialized()) << "answers given, the popup still open";
 
   ASSERT_TRUE(ClickOn("Pages/Sure/Yes"));
@@ -271,8 +289,7 @@ TEST_F(GDPRManagerTest, AChoiceOpenedFromTheNotificationEndsWithoutAnotherNotifi
   Step();
 
   ASSERT_TRUE(ClickOn("Pages/Notification/Change"));
-  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Ads"));  // untick: still refused
-  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Confirm"));
+  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Confirm"));  // ads shown unticked as stored: still refused
   ASSERT_TRUE(ClickOn("Pages/Sure/Yes"));
   ASSERT_TRUE(ClickOn("Pages/SureSure/Ok"));
   StepFrames(3);
@@ -305,6 +322,56 @@ TEST_F(GDPRManagerTest, AChoiceFromTheSettingsPanelWithARefusalBringsTheNotifica
   Step();
   EXPECT_EQ(ShownPages(), Strings{"Notification"});
   EXPECT_EQ(Manager().GetUserConsent(CONSENT_TARGET::ANALYTICS), CONSENT_TYPE::DENIED);
+}
+
+TEST_F(GDPRManagerTest, TheChoicePageTicksOnlyThePurposesStoredAsAccepted) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, CONSENT_TYPE>> stored;
+    bool ads;
+    bool analytics;
+  };
+  const std::vector<Case> cases = {
+      {"never answered: a pre-ticked box is no consent", {}, false, false},
+      {"ads withdrawn", {{"ADS", CONSENT_TYPE::DENIED}, {"ANALYTICS", CONSENT_TYPE::ACCEPTED}}, false, true},
+      {"one purpose answered", {{"ANALYTICS", CONSENT_TYPE::DENIED}}, false, false},
+      {"both accepted", {{"ADS", CONSENT_TYPE::ACCEPTED}, {"ANALYTICS", CONSENT_TYPE::ACCEPTED}}, true, true},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    if (i > 0) {  // a new run over an empty store
+      TearDown();
+      SetUp();
+    }
+    if (!c.stored.empty()) StoreAnswers(c.stored);
+    InRegion(true);
+    UseShippedPopUp();
+    StartServices();
+    Step();
+
+    Manager().ShowPopUp(GDPRManager::kMainSceneLocation);
+    ASSERT_EQ(ShownPages(), Strings{"ConsentChoice"});
+    EXPECT_EQ(InPopUp("Pages/ConsentChoice/Ads")->GetComponent<ToggleButton>()->IsEnabled, c.ads);
+    EXPECT_EQ(InPopUp("Pages/ConsentChoice/Analytics")->GetComponent<ToggleButton>()->IsEnabled, c.analytics);
+    EXPECT_EQ(InPopUp("Pages/ConsentChoice/Ads")->GetComponent<Platform::Toggle>()->IsOn(), c.ads);
+  }
+}
+
+TEST_F(GDPRManagerTest, ConfirmingTheChoiceAsShownAfterAWithdrawalKeepsTheWithdrawal) {
+  StoreAnswers({{"ADS", CONSENT_TYPE::DENIED}, {"ANALYTICS", CONSENT_TYPE::ACCEPTED}});
+  InRegion(true);
+  UseShippedPopUp();
+  StartServices();
+  ChangeLog changes;
+
+  Manager().ShowPopUp(GDPRManager::kMainSceneLocation);
+  ASSERT_TRUE(ClickOn("Pages/ConsentChoice/Confirm"));
+
+  EXPECT_EQ(Manager().GetUserConsent(CONSENT_TARGET::ADS), CONSENT_TYPE::DENIED);
+  EXPECT_EQ(Manager().GetUserConsent(CONSENT_TARGET::ANALYTICS), CONSENT_TYPE::ACCEPTED);
+  EXPECT_EQ(changes.lines, (Strings{"COPPA UNKNOWN->ACCEPTED", "ALREADY_READ UNKNOWN->ACCEPTED"}));
+  EXPECT_EQ(ShownPages(), Strings{"Sure"}) << "a refused purpose asks whether the player is sure";
 }
 
 TEST_F(GDPRManagerTest, ConfirmingTheSameAnswersAgainReportsAndStoresNothing) {

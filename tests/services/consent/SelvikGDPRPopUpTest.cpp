@@ -139,23 +139,24 @@ TEST_F(SelvikGDPRPopUpTest, TheConfirmationPageAcceptsEverything) {
 }
 
 TEST_F(SelvikGDPRPopUpTest, TheChoicePageReportsWhatItsBoxesShowAndGoesOnByThem) {
+  // No consent manager: no answer is stored, so every box starts unticked.
   struct Case {
-    std::vector<const char*> untick;
+    std::vector<const char*> tick;
     Strings reports;
     Strings shownAfter;
     int closes;
   };
   const std::vector<Case> cases = {
-      {{}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=ACCEPTED", "ANALYTICS=ACCEPTED"}, {}, 1},
-      {{"Ads"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=DENIED", "ANALYTICS=ACCEPTED"}, {"Sure"}, 0},
-      {{"Analytics"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=ACCEPTED", "ANALYTICS=DENIED"}, {"Sure"}, 0},
-      {{"Ads", "Analytics"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=DENIED", "ANALYTICS=DENIED"}, {"Sure"}, 0},
+      {{"Ads", "Analytics"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=ACCEPTED", "ANALYTICS=ACCEPTED"}, {}, 1},
+      {{"Analytics"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=DENIED", "ANALYTICS=ACCEPTED"}, {"Sure"}, 0},
+      {{"Ads"}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=ACCEPTED", "ANALYTICS=DENIED"}, {"Sure"}, 0},
+      {{}, {"COPPA=ACCEPTED", "ALREADY_READ=ACCEPTED", "ADS=DENIED", "ANALYTICS=DENIED"}, {"Sure"}, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.untick.size() ? c.untick.front() : "none");
+    SCOPED_TRACE(c.tick.size() ? c.tick.front() : "none");
     Open();
     popup->SwitchPage(STATE::CONSENT_CHOICE);
-    for (const char* box : c.untick) ASSERT_TRUE(Click(std::string("Pages/ConsentChoice/") + box));
+    for (const char* box : c.tick) ASSERT_TRUE(Click(std::string("Pages/ConsentChoice/") + box));
     reports.clear();
     closes = 0;
     ASSERT_TRUE(Click("Pages/ConsentChoice/Confirm"));
@@ -171,6 +172,8 @@ TEST_F(SelvikGDPRPopUpTest, ConfirmingWithBothBoxesTickedGivesTheChoiceAWayBack)
   Open();  // no consent manager: the first launch's rule, no way back
   popup->SwitchPage(STATE::CONSENT_CHOICE);
   EXPECT_FALSE(InPopUp("Pages/ConsentChoice/Back", popup)->ActiveSelf());
+  ASSERT_TRUE(Click("Pages/ConsentChoice/Ads"));
+  ASSERT_TRUE(Click("Pages/ConsentChoice/Analytics"));
   ASSERT_TRUE(Click("Pages/ConsentChoice/Confirm"));
   popup->SwitchPage(STATE::CONSENT_CHOICE);
   EXPECT_TRUE(InPopUp("Pages/ConsentChoice/Back", popup)->ActiveSelf());
@@ -196,7 +199,7 @@ TEST_F(SelvikGDPRPopUpTest, MarkersAreReplacedByTheirValuesAtCreation) {
 }
 
 TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
-  Platform::Device::Settings().productName = "Golf Ça";  // the UTF-8 letter keeps its case
+  Platform::Device::Settings().productName = "Golf Ça";
   auto* text = Platform::SceneObject::Create("Text")->AddComponent<Platform::Text>("@% / @%@% - @");
   struct Case {
     SelvikGDPRPopUp::KEY_TO_REPLACE key;
@@ -208,7 +211,7 @@ TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
   const std::vector<Case> cases = {
       {K::APP_NAME, F::NO_MODIF, "Golf Ça / Golf ÇaGolf Ça - @"},
       {K::APP_NAME, F::FORCE_UPPER, "GOLF ÇA / GOLF ÇAGOLF ÇA - @"},
-      {K::APP_NAME, F::FORCE_LOWER, "golf Ça / golf Çagolf Ça - @"},
+      {K::APP_NAME, F::FORCE_LOWER, "golf ça / golf çagolf ça - @"},
       {static_cast<K>(9), F::NO_MODIF, "KEY NOT FOUND / KEY NOT FOUNDKEY NOT FOUND - @"},
   };
   for (const Case& c : cases) {
@@ -218,6 +221,12 @@ TEST_F(SelvikGDPRPopUpTest, FieldAppliersReplaceEveryMarkerInTheirFormat) {
     field.Replace();
     EXPECT_EQ(text->GetText(), c.expected);
   }
+
+  // The forced case is the same full mapping for names in any script.
+  Platform::Device::Settings().productName = "Straße Été";
+  text->SetText("@%");
+  SelvikGDPRPopUp::FieldApplier{{text}, K::APP_NAME, F::FORCE_UPPER}.Replace();
+  EXPECT_EQ(text->GetText(), "STRASSE ÉTÉ");
 }
 
 TEST_F(SelvikGDPRPopUpTest, TwoPagesWithOneStateAreATemplateErrorAndTheFirstIsKept) {

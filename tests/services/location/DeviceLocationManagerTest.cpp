@@ -377,7 +377,7 @@ TEST_F(DeviceLocationManagerTest, ASlowServiceFailsOnceItsTimeOutHasPassed) {
     capture.Clear();
     auto settings = LoopbackSettings();
     settings->requestTimeoutSeconds = 2;
-    DeviceLocationManager location(settings);
+    DeviceLocationManager location(settings, clock);
     Reports reports(location);
 
     location.Init();
@@ -392,6 +392,64 @@ TEST_F(DeviceLocationManagerTest, ASlowServiceFailsOnceItsTimeOutHasPassed) {
     EXPECT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE});
     EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.error});
     EXPECT_FALSE(location.IsDataAlreadyAvailable());
+  }
+}
+
+TEST_F(DeviceLocationManagerTest, TheTimeOutIsRealTimeNotGameTime) {
+  // A headless run steps the game clock far faster than real time passes.
+  ScriptEcho(ScriptedAnswer::Delayed(600, ScriptedAnswer::Text(kAddress)));
+  auto settings = LoopbackSettings();
+  settings->requestTimeoutSeconds = 2;
+  auto real = std::make_shared<Platform::ManualClock>();
+  DeviceLocationManager location(settings, real);
+  Reports reports(location);
+
+  location.Init();
+  ASSERT_TRUE(PumpUntil([&] { return server.InFlight() > 0; }));
+  Step(30);  // half a minute of game time in no real time at all
+  EXPECT_TRUE(reports.statuses.empty());
+
+  real->Advance(2.5);
+  Step();
+  EXPECT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE});
+  EXPECT_TRUE(capture.Contains(LogLevel::Error,
+                               "[analytics]: LocationManager - Failed to fetch device public ip : Request timeout"));
+}
+
+TEST_F(DeviceLocationManagerTest, AnAnswerAfterTheTimeOutStillFillsTheFields) {
+  struct Case {
+    const char* name;
+    bool lateEcho;
+  };
+  for (const Case c : {Case{"late address", true}, Case{"late location", false}}) {
+    SCOPED_TRACE(c.name);
+    Gate gate;
+    server.Handle(kEchoPath, [&gate, &c](const TestSupport::RecordedRequest&) {
+      if (c.lateEcho) gate.Wait();
+      return ScriptedAnswer::Text(kAddress);
+    });
+    server.Handle(kGeoPath, [&gate, &c](const TestSupport::RecordedRequest&) {
+      if (!c.lateEcho) gate.Wait();
+      return ScriptedAnswer::Json(kParisAnswer);
+    });
+    server.ClearRecords();
+    auto settings = LoopbackSettings();
+    settings->requestTimeoutSeconds = 2;
+    DeviceLocationManager location(settings, clock);
+    Reports reports(location);
+
+    location.Init();
+    const char* latePath = c.lateEcho ? kEchoPath : kGeoPath;
+    ASSERT_TRUE(PumpUntil([&] { return !server.RequestsTo(latePath).empty(); }));
+    Step(2.5);
+    ASSERT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE});
+
+    gate.Release();
+    ASSERT_TRUE(PumpUntil([&] { return location.IsDataAlreadyAvailable(); }));
+    EXPECT_EQ(location.Ip(), kAddress);
+    EXPECT_EQ(location.ApproxCity(), "Paris");
+    EXPECT_EQ(location.CountryCode(), "FR");
+    EXPECT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE}) << "reported once";
   }
 }
 

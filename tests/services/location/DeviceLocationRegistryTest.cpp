@@ -110,26 +110,6 @@ TEST_F(DeviceLocationRegistryTest, AFailedLookupIsLoggedAndStartUpGoesOn) {
   EXPECT_FALSE(location->IsDataAlreadyAvailable());
 }
 
-// Holds the server's answers until Release (or its destruction, so a failed test never
-// leaves a server thread waiting).
-class Gate {
- public:
-  ~Gate() { Release(); }
-  void Release() {
-    std::lock_guard lock(_mutex);
-    _open = true;
-    _changed.notify_all();
-  }
-  void Wait() {
-    std::unique_lock lock(_mutex);
-    _changed.wait(lock, [this] { return _open; });
-  }
-
- private:
-  std::mutex _mutex;
-  std::condition_variable _changed;
-  bool _open = false;
-};
 
 TEST_F(DeviceLocationRegistryTest, ALookupSlowerThanTheRegistryStillFillsTheFieldsLater) {
   resources.Write("Services/DeviceLocationSettings.json", R"({"ipEchoUrl":")" + server.BaseUrl() +

@@ -4,8 +4,10 @@
 // them, within a cap of real time (never a bare sleep).
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "platform/Log.h"
@@ -13,6 +15,27 @@
 #include "services/location/DeviceLocationSettings.h"
 #include "tests/core/runtime/RuntimeTest.h"
 #include "tests/support/LoopbackServer.h"
+
+// Holds the server's answers until Release (or its destruction, so a failed test never
+// leaves a server thread waiting).
+class Gate {
+ public:
+  ~Gate() { Release(); }
+  void Release() {
+    std::lock_guard lock(_mutex);
+    _open = true;
+    _changed.notify_all();
+  }
+  void Wait() {
+    std::unique_lock lock(_mutex);
+    _changed.wait(lock, [this] { return _open; });
+  }
+
+ private:
+  std::mutex _mutex;
+  std::condition_variable _changed;
+  bool _open = false;
+};
 
 class LocationTest : public RuntimeTest {
  protected:
