@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
   if (headless) {
     manualClock = std::make_shared<Platform::ManualClock>();
     Platform::Engine::SetClock(manualClock);
+    // Frames advance a fixed 1/60 s as fast as the machine allows; real time stays the wall's, so
+    // time-outs of outside requests keep their meaning.
+    Platform::Engine::SetRealClock(std::make_shared<Platform::SystemClock>());
   }
   Platform::Engine::InstallSignalHandlers();
   Platform::Engine::Start();

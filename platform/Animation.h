@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/Component.h"
@@ -131,22 +132,39 @@ class AnimatorController {
   static std::shared_ptr<AnimatorController> Load(std::string_view resourcePath);
 };
 
-// A controller whose clips are replaced by name (a skin's own swing, a country's own idle).
+// A controller whose clips are replaced (a skin's own swing, a country's own idle). Overrides
+// belong to the base's clip objects, so two base clips of the same name can differ. An
+// animator reads the overrides when it is given the controller (SetOverrideController); later
+// changes reach it only when it is given the controller again.
 class AnimatorOverrideController {
  public:
+  // (base clip, override clip); a null override plays the base clip itself.
+  using ClipPair = std::pair<ClipPtr, ClipPtr>;
+
   explicit AnimatorOverrideController(std::shared_ptr<const AnimatorController> base)
       : _base(std::move(base)) {}
   const std::shared_ptr<const AnimatorController>& Base() const { return _base; }
-  // Plays `replacement` wherever the base plays the clip named originalName; nullptr removes
-  // the override.
+  // Plays `replacement` wherever the base plays a clip named originalName; nullptr removes
+  // the override. A name no base clip has logs a warning and changes nothing.
   void SetClip(const std::string& originalName, ClipPtr replacement);
   // The clip played in place of `original` (original itself when not overridden).
   ClipPtr Resolve(const ClipPtr& original) const;
+  // The number of base clips overridden now.
   std::size_t OverrideCount() const { return _overrides.size(); }
 
+  // Fills `overrides` (emptied first) with one pair per clip of the base, in the order of
+  // AnimatorController::AnimationClips.
+  void GetOverrides(std::vector<ClipPair>& overrides) const;
+  // Sets the override of each pair's base clip, in list order (a later pair for the same clip
+  // wins); pairs whose base clip is not a clip of the base are ignored.
+  void ApplyOverrides(const std::vector<ClipPair>& overrides);
+
  private:
+  void Set(const ClipPtr& original, ClipPtr replacement);
+
   std::shared_ptr<const AnimatorController> _base;
-  std::map<std::string, ClipPtr, std::less<>> _overrides;
+  // Only the clips overridden; a handful per controller, so a list beats a map.
+  std::vector<ClipPair> _overrides;
 };
 
 struct AnimatorStateInfo {

@@ -97,8 +97,13 @@ class Engine {
   static void UninstallSignalHandlers();
 
   // Installs the clock behind every time of the engine and restarts RealtimeSinceStartup at 0.
-  // nullptr installs a SystemClock.
+  // nullptr installs a SystemClock. Real time follows this clock until SetRealClock says otherwise.
   static void SetClock(std::shared_ptr<Clock> clock);
+
+  // Gives RealtimeSinceStartup (and the real-seconds waits and web time-outs that count on it)
+  // a clock of its own, restarted at 0; nullptr makes it follow the game clock again. A headless
+  // run steps its game clock by hand, far faster than the wall clock, while real time stays real.
+  static void SetRealClock(std::shared_ptr<Clock> clock);
 
   // A function run at every end of frame, after the EndOfFrame waits, before the destroys.
   static EndOfFrameHookToken AddEndOfFrameHook(std::function<void()> hook);

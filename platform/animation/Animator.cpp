@@ -56,17 +56,53 @@ std::vector<ClipPtr> AnimatorController::AnimationClips() const {
   return clips;
 }
 
+void AnimatorOverrideController::Set(const ClipPtr& original, ClipPtr replacement) {
+  auto it = std::find_if(_overrides.begin(), _overrides.end(),
+                         [&](const ClipPair& pair) { return pair.first == original; });
+  if (!replacement) {
+    if (it != _overrides.end()) _overrides.erase(it);
+  } else if (it != _overrides.end()) {
+    it->second = std::move(replacement);
+  } else {
+    _overrides.emplace_back(original, std::move(replacement));
+  }
+}
+
 void AnimatorOverrideController::SetClip(const std::string& originalName, ClipPtr replacement) {
-  if (replacement)
-    _overrides[originalName] = std::move(replacement);
-  else
-    _overrides.erase(originalName);
+  bool found = false;
+  if (_base)
+    for (const ClipPtr& clip : _base->AnimationClips())
+      if (clip->name == originalName) {
+        Set(clip, replacement);
+        found = true;
+      }
+  if (!found)
+    Log::Warning(fmt::format("[Animator] Controller '{}' has no clip '{}' to override.",
+                             _base ? _base->name : std::string(), originalName));
 }
 
 ClipPtr AnimatorOverrideController::Resolve(const ClipPtr& original) const {
-  if (!original) return original;
-  auto it = _overrides.find(original->name);
-  return it == _overrides.end() ? original : it->second;
+  for (const ClipPair& pair : _overrides)
+    if (pair.first == original) return pair.second;
+  return original;
+}
+
+void AnimatorOverrideController::GetOverrides(std::vector<ClipPair>& overrides) const {
+  overrides.clear();
+  if (!_base) return;
+  for (ClipPtr& clip : _base->AnimationClips()) {
+    ClipPtr replacement;
+    for (const ClipPair& pair : _overrides)
+      if (pair.first == clip) replacement = pair.second;
+    overrides.emplace_back(std::move(clip), std::move(replacement));
+  }
+}
+
+void AnimatorOverrideController::ApplyOverrides(const std::vector<ClipPair>& overrides) {
+  if (!_base || overrides.empty()) return;
+  const std::vector<ClipPtr> clips = _base->AnimationClips();
+  for (const ClipPair& pair : overrides)
+    if (std::find(clips.begin(), clips.end(), pair.first) != clips.end()) Set(pair.first, pair.second);
 }
 
 // ---- the runtime of one animator ----

@@ -65,11 +65,21 @@ double EngineCore::ClockNow() {
   return current->MonotonicSeconds();
 }
 
-void EngineCore::ResetTime() {
-  double now = ClockNow();
+double EngineCore::RealClockNow() {
+  std::shared_ptr<Clock> current;
   {
     std::lock_guard lock(clockMutex);
-    realtimeOrigin = now;
+    current = realClock ? realClock : clock;
+  }
+  return current->MonotonicSeconds();
+}
+
+void EngineCore::ResetTime() {
+  double now = ClockNow();
+  double realNow = RealClockNow();
+  {
+    std::lock_guard lock(clockMutex);
+    realtimeOrigin = realNow;
   }
   lastFrameStamp = now;
   frameRealtime = 0;
@@ -85,10 +95,12 @@ void EngineCore::ResetTime() {
 
 void EngineCore::AdvanceTime() {
   std::shared_ptr<Clock> current;
+  std::shared_ptr<Clock> real;
   double origin;
   {
     std::lock_guard lock(clockMutex);
     current = clock;
+    real = realClock ? realClock : clock;
     origin = realtimeOrigin;
   }
   double now = current->MonotonicSeconds();
@@ -99,7 +111,7 @@ void EngineCore::AdvanceTime() {
   unscaledTime += unscaledDeltaTime;
   deltaTime = unscaledDeltaTime * timeScale;
   time += deltaTime;
-  frameRealtime = now - origin;
+  frameRealtime = real->MonotonicSeconds() - origin;
   ++frameCount;
 }
 
@@ -307,9 +319,24 @@ void Engine::SetClock(std::shared_ptr<Clock> clock) {
   {
     std::lock_guard lock(core.clockMutex);
     core.clock = std::move(clock);
+    core.realClock = nullptr;
     core.realtimeOrigin = now;
   }
   core.lastFrameStamp = now;
+  core.frameRealtime = 0;
+}
+
+void Engine::SetRealClock(std::shared_ptr<Clock> clock) {
+  auto& core = Core();
+  {
+    std::lock_guard lock(core.clockMutex);
+    core.realClock = std::move(clock);
+  }
+  double now = core.RealClockNow();
+  {
+    std::lock_guard lock(core.clockMutex);
+    core.realtimeOrigin = now;
+  }
   core.frameRealtime = 0;
 }
 
@@ -368,6 +395,7 @@ void Engine::ResetForTests() {
   {
     std::lock_guard lock(core.clockMutex);
     core.clock = std::make_shared<SystemClock>();
+    core.realClock = nullptr;
   }
   core.ResetTime();
   core.mainThread = std::this_thread::get_id();

@@ -65,8 +65,10 @@ struct EngineCore {
   ~EngineCore();
 
   // ---- time ----
-  std::mutex clockMutex;  // guards clock and realtimeOrigin, read from any thread
+  std::mutex clockMutex;  // guards clock, realClock and realtimeOrigin, read from any thread
   std::shared_ptr<Clock> clock;
+  // The source of RealtimeSinceStartup when it is not `clock` (null: it follows `clock`).
+  std::shared_ptr<Clock> realClock;
   double realtimeOrigin = 0;
   double lastFrameStamp = 0;
   double frameRealtime = 0;  // RealtimeSinceStartup at the start of the frame
@@ -181,6 +183,7 @@ struct EngineCore {
 
   // ---- time ----
   double ClockNow();
+  double RealClockNow();  // under clockMutex's protection inside
   void ResetTime();
   void AdvanceTime();
   void RunFixedSteps();

@@ -30,7 +30,7 @@ double RealtimeSinceStartup() {
   double origin;
   {
     std::lock_guard lock(core.clockMutex);
-    clock = core.clock;
+    clock = core.realClock ? core.realClock : core.clock;
     origin = core.realtimeOrigin;
   }
   return clock->MonotonicSeconds() - origin;

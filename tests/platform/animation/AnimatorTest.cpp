@@ -224,3 +224,58 @@ TEST_F(AnimatorTest, TheShippedCharacterControllerSwingsWinsAndLoses) {
   EXPECT_TRUE(animator->GetNextAnimatorStateInfo(0).IsName("Defeat"));
   EXPECT_EQ(controller->AnimationClips().size(), 6u);
 }
+
+TEST_F(AnimatorTest, OverridesBelongToBaseClipObjectsNotToNames) {
+  // Built in code: data files refuse two clips of one name, code may not.
+  auto clip = [](const char* name, float angle) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->curves.push_back({"Angle", {{0, angle}}});
+    return ClipPtr(c);
+  };
+  ClipPtr first = clip("Idle", 1), second = clip("Idle", 2), other = clip("Other", 3);
+  ClipPtr custom = clip("Custom", 9), stranger = clip("Idle", 4);
+  auto base = std::make_shared<AnimatorController>();
+  AnimatorLayer layer;
+  for (auto [name, c] : {std::pair{"A", first}, std::pair{"B", second}, std::pair{"C", other}}) {
+    layer.states.emplace_back();
+    layer.states.back().name = name;
+    layer.states.back().clip = c;
+  }
+  base->layers.push_back(layer);
+  AnimatorOverrideController over(base);
+
+  std::vector<AnimatorOverrideController::ClipPair> pairs{{nullptr, custom}};  // emptied first
+  over.GetOverrides(pairs);
+  ASSERT_EQ(pairs.size(), 3u);
+  EXPECT_EQ(pairs[0], (AnimatorOverrideController::ClipPair{first, nullptr}));
+  EXPECT_EQ(pairs[1].first, second);
+  EXPECT_EQ(pairs[2].first, other);
+
+  // Only the second "Idle" and a clip the base does not have (ignored); a later pair wins.
+  over.ApplyOverrides({{second, other}, {stranger, custom}, {second, custom}});
+  EXPECT_EQ(over.Resolve(first), first);
+  EXPECT_EQ(over.Resolve(second), custom);
+  EXPECT_EQ(over.Resolve(stranger), stranger);
+  EXPECT_EQ(over.OverrideCount(), 1u);
+  over.GetOverrides(pairs);
+  EXPECT_EQ(pairs[1].second, custom);
+
+  auto* animator = SceneObject::Create("Racer")->AddComponent<Animator>();
+  animator->SetOverrideController(std::make_shared<AnimatorOverrideController>(over));
+  animator->Play("B");
+  Step();
+  EXPECT_NEAR(animator->Channel("Angle"), 9, 1e-4f);
+
+  over.ApplyOverrides({{second, nullptr}});  // a null override plays the base clip again
+  EXPECT_EQ(over.Resolve(second), second);
+  EXPECT_EQ(over.OverrideCount(), 0u);
+
+  LogCapture capture;
+  over.SetClip("Idle", custom);  // by name: every base clip of that name
+  EXPECT_EQ(over.Resolve(first), custom);
+  EXPECT_EQ(over.Resolve(second), custom);
+  over.SetClip("Nowhere", custom);
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "no clip 'Nowhere'"));
+  EXPECT_EQ(over.OverrideCount(), 2u);
+}

@@ -122,6 +122,21 @@ TEST_F(TimeTest, InstallingAClockRestartsRealTime) {
   EXPECT_EQ(Time::UnscaledDeltaTime(), 2) << "the first frame counts from the install";
 }
 
+TEST_F(TimeTest, RealTimeCanKeepAClockOfItsOwn) {
+  // A headless run: frames step the game clock by hand, real time follows the wall.
+  auto wall = std::make_shared<ManualClock>();
+  Engine::SetRealClock(wall);
+  Step(10);
+  EXPECT_EQ(Time::RealtimeSinceStartup(), 0) << "game frames move no real time";
+  EXPECT_EQ(Time::UnscaledTime(), 10);
+  wall->Advance(0.5);
+  EXPECT_DOUBLE_EQ(Time::RealtimeSinceStartup(), 0.5);
+
+  Engine::SetClock(clock);  // installing a game clock makes real time follow it again
+  Step(3);
+  EXPECT_DOUBLE_EQ(Time::RealtimeSinceStartup(), 3);
+}
+
 TEST(ManualClock, AdvanceMovesMonotonicAndUtcTimeTogether) {
   ManualClock clock(5000);
   clock.Advance(0.0004);

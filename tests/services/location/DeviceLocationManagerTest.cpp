@@ -401,6 +401,7 @@ TEST_F(DeviceLocationManagerTest, TheTimeOutIsRealTimeNotGameTime) {
   auto settings = LoopbackSettings();
   settings->requestTimeoutSeconds = 2;
   auto real = std::make_shared<Platform::ManualClock>();
+  Platform::Engine::SetRealClock(real);  // the web layer's time-outs count on it too
   DeviceLocationManager location(settings, real);
   Reports reports(location);
 
