@@ -1,8 +1,8 @@
-// LayerAttribute: marks an int field as a layer number, so the inspector offers the layers by
-// name. It carries nothing and does nothing while the game runs.
+// LayerAttribute: the marker of an int field that holds a layer number, for the inspector to
+// offer the layers by name. It carries nothing and does nothing while the game runs.
 //
-//   [[maybe_unused]] static constexpr LayerAttribute groundLayerIsALayer{};
-//   int groundLayer = 0;   // shown as a layer
+//   struct GroundProbe { int groundLayer = 0; };          // a layer number...
+//   using GroundLayerMarker = LayerAttribute;              // ...marked for the inspector
 #pragma once
 
 namespace Selvik::Tools::Extensions {
