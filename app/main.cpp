@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/UrlOpener.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   if (!options.headless && HasDisplay())
     std::fputs("parvenza: no window yet, running headless\n", stdout);
   const long long frames = options.frames.value_or(Parvenza::App::kDefaultHeadlessFrames);
+  // A windowed run hands the pages the game opens (privacy, store) to the desktop; a headless
+  // one only records them.
+  if (!headless) Platform::UrlOpener::Install(Platform::UrlOpener::OpenWithDesktop);
 
   if (!options.dataDir.empty()) Platform::Resources::SetPersistentDataPath(options.dataDir);
   const std::filesystem::path dataDir = Platform::Resources::PersistentDataPath();

@@ -46,6 +46,8 @@ class Android {
   // The engine's Android player class; its static field "currentActivity" is the activity.
   static constexpr const char* kPlayerClass = "com.parvenza.platform.PlayerActivity";
   static constexpr const char* kActivityClass = "android.app.Activity";
+  // The class of the application context the activity's "getApplicationContext" hands out.
+  static constexpr const char* kApplicationClass = "android.app.Application";
 
   // The class of that name; AndroidJavaException "java.lang.ClassNotFoundException: <name>"
   // when none is registered.

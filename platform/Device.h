@@ -5,7 +5,7 @@
 //
 //   if (Platform::Device::InternetReachability() == Platform::NetworkReachability::NotReachable) ...
 //   Platform::Device::Settings().systemLanguage = Platform::SystemLanguage::French;   // tests
-//   Platform::Device::OpenURL("market://details?id=com.example");   // recorded, logged on desktop
+//   Platform::Device::OpenURL("market://details?id=com.example");   // recorded, then opened if an opener is installed
 #pragma once
 
 #include <string>
@@ -58,6 +58,7 @@ class Device {
  public:
   // The live settings; tests change them directly. Loaded from resources on first use.
   static DeviceSettings& Settings();
+  // Default settings, no URL recorded and no URL opener installed.
   static void ResetForTests();
 
   static const std::string& ApplicationVersion() { return Settings().applicationVersion; }
@@ -81,9 +82,12 @@ class Device {
   static NetworkReachability InternetReachability() { return Settings().reachability; }
   static bool IsDebugBuild() { return Settings().isDebugBuild; }
 
-  // Asks the system to open the URL. On the desktop it is logged and recorded, never run as a
-  // command (the URL may come from data).
+  // Asks the system to open the URL: an http, https or market URL (UrlOpener::IsOpenable) is
+  // recorded, logged and handed to the installed opener (UrlOpener.h; none by default, so tests
+  // and headless runs open nothing). Any other URL is refused with an error line and not
+  // recorded. The URL is never run as a command (it may come from data).
   static void OpenURL(std::string_view url);
+  // The URLs accepted by OpenURL since the start (or ResetForTests), in order.
   static std::vector<std::string> OpenedURLs();
 };
 

@@ -178,7 +178,11 @@ class TypeInfo {
   std::string fullName;            // the dotted name, e.g. "Selvik.Services.Monetization.Ads.AdsManager"
   std::string shortName;           // after the last '.', then after the last '+' (nested types)
   std::vector<std::string> bases;  // full names of the direct bases, registered or not
+  // Those of the bases that are interfaces (registered with Interface), in the same order.
+  std::vector<std::string> interfaces;
   bool isComponent = false;
+  // An abstract C++ class (interfaces are): never created or added.
+  bool isAbstract = false;
   std::vector<MemberInfo> members;  // this type's own, in declaration order
   std::vector<MethodInfo> methods;
 
@@ -264,6 +268,9 @@ class TypeBuilder {
 
   // A direct base by full name; it need not be registered (interfaces usually are not).
   TypeBuilder& Base(std::string_view fullName);
+  // A direct base that is an interface: a base as above, also listed in TypeInfo::interfaces
+  // (tools tell an implemented interface from the base class by it).
+  TypeBuilder& Interface(std::string_view fullName);
 
   // A field of T or of a base of T; a const field is read-only.
   template <class C, class V>
@@ -324,6 +331,7 @@ TypeBuilder<T> TypeRegistry::Register(std::string_view fullName) {
   static_assert(!std::is_base_of_v<Component, T>, "components register with PLATFORM_REGISTER_COMPONENT");
   auto info = TypeRegistryDetail::NewInfo<T>(fullName);
   info->_cppType = &typeid(T);
+  info->isAbstract = std::is_abstract_v<T>;
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
     info->_create = [] { return std::shared_ptr<Reflectable>(std::make_shared<T>()); };
   info->_isInstance = [](const Reflectable& object) { return dynamic_cast<const T*>(&object) != nullptr; };
@@ -336,6 +344,7 @@ TypeBuilder<T> TypeRegistry::RegisterComponent(std::string_view fullName) {
   auto info = TypeRegistryDetail::NewInfo<T>(fullName);
   info->_cppType = &typeid(T);
   info->isComponent = true;
+  info->isAbstract = std::is_abstract_v<T>;
   if constexpr (!std::is_abstract_v<T>)
     info->_addTo = &TypeRegistryDetail::ComponentFactory<T>::template AddTo<SceneObject>;
   info->_isInstance = [](const Reflectable& object) { return dynamic_cast<const T*>(&object) != nullptr; };
@@ -345,6 +354,13 @@ TypeBuilder<T> TypeRegistry::RegisterComponent(std::string_view fullName) {
 template <class T>
 TypeBuilder<T>& TypeBuilder<T>::Base(std::string_view fullName) {
   _info->bases.emplace_back(TypeRegistryDetail::Trim(fullName));
+  return *this;
+}
+
+template <class T>
+TypeBuilder<T>& TypeBuilder<T>::Interface(std::string_view fullName) {
+  Base(fullName);
+  _info->interfaces.push_back(_info->bases.back());
   return *this;
 }
 

@@ -1,5 +1,6 @@
 #include "core/tools/TypesGetter.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "core/tools/IntrospectionExtensions.h"
@@ -44,9 +45,73 @@ std::string_view Stem(std::string_view name) {
   return start == std::string_view::npos ? name : name.substr(0, start);
 }
 
+// Whether the name is an instance of the generic type named (in any form) by `open`.
+bool IsInstanceOf(std::string_view name, std::string_view open) {
+  const std::string_view wanted = Stem(open);
+  return !wanted.empty() && TypesGetter::IsGenericType(name) && Stem(name) == wanted;
+}
+
+// The base class: the first base that is not an interface; "" for none.
+std::string_view BaseClass(const Platform::TypeInfo& type) {
+  for (const std::string& base : type.bases)
+    if (std::find(type.interfaces.begin(), type.interfaces.end(), base) == type.interfaces.end()) return base;
+  return {};
+}
+
+// Every interface the type implements: its own, then those of its registered bases and
+// interfaces, each once, in the order met.
+std::vector<std::string> AllInterfaces(const Platform::TypeInfo& type) {
+  std::vector<std::string> interfaces;
+  std::unordered_set<std::string> seen{type.fullName};
+  std::vector<const Platform::TypeInfo*> pending{&type};
+  for (std::size_t next = 0; next < pending.size(); ++next) {
+    const Platform::TypeInfo& current = *pending[next];
+    for (const std::string& interface : current.interfaces)
+      if (std::find(interfaces.begin(), interfaces.end(), interface) == interfaces.end()) interfaces.push_back(interface);
+    for (const std::string& base : current.bases) {
+      if (!seen.insert(base).second) continue;
+      if (const Platform::TypeInfo* registered = Platform::TypeRegistry::Find(base)) pending.push_back(registered);
+    }
+  }
+  return interfaces;
+}
+
 }  // namespace
 
 std::vector<const Platform::TypeInfo*> TypesGetter::GetAllTypes() { return Platform::TypeRegistry::All(); }
+
+std::vector<const Platform::TypeInfo*> TypesGetter::GetTypesThatImplementsInterface(std::string_view typeName) {
+  typeName = Platform::TypeRegistryDetail::Trim(typeName);
+  std::vector<const Platform::TypeInfo*> found;
+  if (typeName.empty()) return found;
+  for (const Platform::TypeInfo* type : Platform::TypeRegistry::All())
+    if (!type->isAbstract && Platform::TypeRegistry::IsA(*type, typeName)) found.push_back(type);
+  return found;
+}
+
+std::vector<const Platform::TypeInfo*> TypesGetter::GetTypesThatImplementsGenericClass(std::string_view openGeneric) {
+  std::vector<const Platform::TypeInfo*> found;
+  for (const Platform::TypeInfo* type : Platform::TypeRegistry::All())
+    if (IsInstanceOf(BaseClass(*type), openGeneric)) found.push_back(type);
+  return found;
+}
+
+std::vector<const Platform::TypeInfo*> TypesGetter::GetAllTypesImplementingOpenGenericInterface(
+    std::string_view openGeneric) {
+  std::vector<const Platform::TypeInfo*> found;
+  for (const Platform::TypeInfo* type : Platform::TypeRegistry::All()) {
+    const bool baseMatches = IsInstanceOf(BaseClass(*type), openGeneric);
+    for (const std::string& interface : AllInterfaces(*type))
+      if (baseMatches || IsInstanceOf(interface, openGeneric)) found.push_back(type);
+  }
+  return found;
+}
+
+std::string TypesGetter::DottedName(std::string cppName) {
+  for (std::size_t at = cppName.find("::"); at != std::string::npos; at = cppName.find("::", at + 1))
+    cppName.replace(at, 2, ".");
+  return cppName;
+}
 
 std::string TypesGetter::GetSimpleName(std::string_view typeName) {
   typeName = Platform::TypeRegistryDetail::Trim(typeName);

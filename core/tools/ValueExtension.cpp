@@ -1,11 +1,15 @@
 #include "core/tools/ValueExtension.h"
 
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "core/runtime/ArgumentNullException.h"
+#include "core/runtime/MainThreadExecutor.h"
 #include "core/tools/ImageExtensions.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -14,6 +18,88 @@ namespace Selvik::Tools::Extensions {
 
 using Platform::Rect;
 using Platform::Vector2;
+using Platform::Vector3;
+
+namespace {
+
+// What the count-up reports: each eased value, and last the target itself (atTarget true).
+using CountReport = std::function<void(float value, bool atTarget)>;
+
+// The count-up behind every IncrementTo: eased values from start towards target, one per frame,
+// then the target. Elapsed time is summed from the real-time clock frame by frame.
+Platform::Routine CountUp(float start, float target, float duration, CountReport report,
+                          std::function<void()> finishAction, Easings::EasingFunctions easing) {
+  const float diff = target - start;
+  const float initial = start;
+  double elapsed = 0;
+  double last = Platform::Time::RealtimeSinceStartup();
+  // Written as "elapsed < duration" so that a duration of 0, below 0 or NaN ends at once
+  // instead of dividing by it.
+  while (elapsed < duration) {
+    const float progress = static_cast<float>(elapsed / duration);
+    report(initial + Easings::Interpolate(progress, easing) * diff, false);
+    co_await Platform::NextFrame{};
+    const double now = Platform::Time::RealtimeSinceStartup();
+    elapsed += now - last;
+    last = now;
+  }
+  report(target, true);
+  if (finishAction) finishAction();
+}
+
+// Toward zero, held inside the int range: an elastic or back curve may overshoot past it.
+int TruncateToInt(float value) {
+  if (std::isnan(value)) return 0;
+  const double truncated = std::trunc(static_cast<double>(value));
+  if (truncated <= static_cast<double>(INT_MIN)) return INT_MIN;
+  if (truncated >= static_cast<double>(INT_MAX)) return INT_MAX;
+  return static_cast<int>(truncated);
+}
+
+void StartCount(float start, float target, float duration, CountReport report, std::function<void()> finishAction,
+                Easings::EasingFunctions easing) {
+  Shell::MainThreadExecutor::ExecuteRoutine(
+      CountUp(start, target, duration, std::move(report), std::move(finishAction), easing));
+}
+
+}  // namespace
+
+void ValueExtension::IncrementTo(int start, int target, float duration, std::function<void(int)> stepAction,
+                                 std::function<void()> finishAction, Easings::EasingFunctions easing) {
+  if (!stepAction) throw Shell::ArgumentNullException("stepAction");
+  // The last report is the int target itself, not its trip through a float (ints above 2^24
+  // lose digits as floats).
+  auto report = [stepAction = std::move(stepAction), target](float value, bool atTarget) {
+    stepAction(atTarget ? target : TruncateToInt(value));
+  };
+  StartCount(static_cast<float>(start), static_cast<float>(target), duration, std::move(report),
+             std::move(finishAction), easing);
+}
+
+void ValueExtension::IncrementTo(float start, float target, float duration, std::function<void(float)> stepAction,
+                                 std::function<void()> finishAction, Easings::EasingFunctions easing) {
+  if (!stepAction) throw Shell::ArgumentNullException("stepAction");
+  auto report = [stepAction = std::move(stepAction)](float value, bool) { stepAction(value); };
+  StartCount(start, target, duration, std::move(report), std::move(finishAction), easing);
+}
+
+void ValueExtension::IncrementTo(Vector2 start, Vector2 target, float duration, std::function<void(Vector2)> stepAction,
+                                 std::function<void()> finishAction, Easings::EasingFunctions easing) {
+  if (!stepAction) throw Shell::ArgumentNullException("stepAction");
+  auto report = [stepAction = std::move(stepAction), start, target](float v, bool atTarget) {
+    stepAction(atTarget ? target : start + (target - start) * v);
+  };
+  StartCount(0, 1, duration, std::move(report), std::move(finishAction), easing);
+}
+
+void ValueExtension::IncrementTo(Vector3 start, Vector3 target, float duration, std::function<void(Vector3)> stepAction,
+                                 std::function<void()> finishAction, Easings::EasingFunctions easing) {
+  if (!stepAction) throw Shell::ArgumentNullException("stepAction");
+  auto report = [stepAction = std::move(stepAction), start, target](float v, bool atTarget) {
+    stepAction(atTarget ? target : start + (target - start) * v);
+  };
+  StartCount(0, 1, duration, std::move(report), std::move(finishAction), easing);
+}
 
 Vector2 ValueExtension::DegreeToVector2(float degrees) { return RadianToVector2(degrees * 0.017453292f); }
 

@@ -20,6 +20,7 @@ class AndroidActivity : public AndroidJavaObject {
       return {};
     }
     if (method == "getSystemService" && AreTexts(args, 1)) return SystemService(std::get<std::string>(args[0]));
+    if (method == "getApplicationContext" && args.empty()) return _applicationContext;
     ThrowNoSuchMethod(method);
   }
 
@@ -33,6 +34,8 @@ class AndroidActivity : public AndroidJavaObject {
   }
 
   std::shared_ptr<Vibrator> _vibrator;
+  // The application's context: one object for the life of the activity, as Android keeps it.
+  AndroidJavaObjectPtr _applicationContext = std::make_shared<AndroidJavaObject>(Android::kApplicationClass);
 };
 
 class PlayerClass : public AndroidJavaClass {

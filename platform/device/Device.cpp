@@ -6,11 +6,14 @@
 #include <fstream>
 #include <mutex>
 
+#include <fmt/format.h>
+
 #include "platform/Crypto.h"
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/UrlOpener.h"
 
 namespace Platform {
 namespace {
@@ -170,6 +173,7 @@ void Device::ResetForTests() {
   std::lock_guard lock(state.mutex);
   state.settings = DeviceSettings{};
   state.openedUrls.clear();
+  UrlOpener::Install(nullptr);
 }
 
 const std::string& Device::DeviceUniqueIdentifier() {
@@ -180,12 +184,21 @@ const std::string& Device::DeviceUniqueIdentifier() {
 }
 
 void Device::OpenURL(std::string_view url) {
+  if (!UrlOpener::IsOpenable(url)) {
+    // Shown with its control characters masked: the URL may come from data.
+    std::string shown(url.substr(0, 200));
+    for (char& c : shown)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    Log::Error(fmt::format("[Device] URL '{}' not opened: only http, https and market URLs are.", shown));
+    return;
+  }
   auto& state = State();
   {
     std::lock_guard lock(state.mutex);
     state.openedUrls.emplace_back(url);
   }
   Log::Info("[Device] Open URL: " + std::string(url));
+  UrlOpener::Open(std::string(url));
 }
 
 std::vector<std::string> Device::OpenedURLs() {

@@ -72,7 +72,7 @@ PLATFORM_REGISTER_TYPE(Car, "Tests.Types.Car")
     .Method("Honk", &Car::Honk);
 PLATFORM_REGISTER_TYPE(RaceCar, "Tests.Types.RaceCar")
     .Base("Tests.Types.Car")
-    .Base("Tests.Types.IBoostable")  // an interface that is not registered itself
+    .Interface("Tests.Types.IBoostable")  // an interface that is not registered itself
     .Member("seats", &RaceCar::seats);
 PLATFORM_REGISTER_TYPE(AbstractTool, "Tests.Types.AbstractTool").Base("Tests.Types.Vehicle");
 PLATFORM_REGISTER_TYPE(Garage, "Tests.Types.Garage");
@@ -172,6 +172,15 @@ TEST(TypeRegistry, AbstractTypeIsListedButNeverCreated) {
   ASSERT_NE(tool, nullptr);
   EXPECT_FALSE(tool->CanCreate());
   EXPECT_EQ(tool->Create(), nullptr);
+  EXPECT_TRUE(tool->isAbstract);
+  EXPECT_FALSE(TypeRegistry::Find("Tests.Types.Car")->isAbstract);
+}
+
+TEST(TypeRegistry, AnInterfaceIsABaseThatIsAlsoListedAsAnInterface) {
+  const TypeInfo& raceCar = *TypeRegistry::Find("Tests.Types.RaceCar");
+  EXPECT_EQ(raceCar.bases, (std::vector<std::string>{"Tests.Types.Car", "Tests.Types.IBoostable"}));
+  EXPECT_EQ(raceCar.interfaces, std::vector<std::string>{"Tests.Types.IBoostable"});
+  EXPECT_TRUE(TypeRegistry::IsA(raceCar, "Tests.Types.IBoostable"));
 }
 
 TEST(TypeRegistry, MembersAreListedInDeclarationOrderWithTheirTypes) {

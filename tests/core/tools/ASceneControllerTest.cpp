@@ -83,6 +83,24 @@ TEST_F(ASceneControllerTest, APositionPlacesTheRootAndWithoutMergingTheSceneStay
   EXPECT_EQ((*node)->Owner()->GetComponent<PromoController>()->inits, 1);
 }
 
+// Two loads of one scene: each places, merges and initialises the scene it created itself, not
+// the first loaded scene of that name.
+TEST_F(ASceneControllerTest, EachLoadWorksOnTheSceneItCreated) {
+  const auto first = Load("Promo", Vector3{1, 0, 0}, false);
+  const auto second = Load("Promo", Vector3{2, 0, 0}, true);
+  ASSERT_TRUE(first && *first && second && *second);
+  EXPECT_NE(*first, *second);
+  EXPECT_EQ((*first)->Position(), (Vector3{1, 0, 0}));
+  EXPECT_EQ((*second)->Position(), (Vector3{2, 0, 0}));
+  EXPECT_EQ((*first)->Owner()->GetComponent<PromoController>()->inits, 1);
+  EXPECT_EQ((*second)->Owner()->GetComponent<PromoController>()->inits, 1);
+  // The second was merged into the active scene; the first stays apart.
+  EXPECT_EQ(SceneManager::SceneCount(), 2);
+  const auto promoRoots = SceneManager::GetSceneByName("Promo").GetRootObjects();
+  ASSERT_EQ(promoRoots.size(), 2u);
+  EXPECT_EQ(promoRoots.front(), (*first)->Owner());
+}
+
 TEST_F(ASceneControllerTest, ASceneWithoutRootObjectsGivesNull) {
   const auto node = Load("Empty", std::nullopt, true);
   ASSERT_TRUE(node.has_value());

@@ -5,8 +5,11 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
+#include "core/runtime/ArgumentNullException.h"
 #include "platform/Random.h"
+#include "tests/core/runtime/RuntimeTest.h"
 
 using namespace Selvik::Tools::Extensions;
 using Platform::Rect;
@@ -80,3 +83,104 @@ TEST(ValueExtension, HexTextThatIsNoByteThrows) {
   EXPECT_THROW(ValueExtension::ToByteArray("01-100"), std::out_of_range);
   EXPECT_THROW(ValueExtension::ToByteArray("FFFFFFFFFFFFFFFFFF"), std::out_of_range);
 }
+
+// ---- IncrementTo: counts run on the main-thread executor, one report per frame ----
+
+namespace {
+
+using F = Easings::EasingFunctions;
+using IncrementToTest = RuntimeTest;
+
+TEST_F(IncrementToTest, AnIntCountsUpTruncatedAndEndsExactlyAtTheTarget) {
+  std::vector<int> values;
+  int finished = 0;
+  ValueExtension::IncrementTo(0, 100, 1.f, [&](int v) { values.push_back(v); }, [&] { ++finished; });
+  EXPECT_TRUE(values.empty());  // starts at the executor's next frame step
+  Step(0.1);
+  Step(0.399);
+  Step(0.1);  // 0.499 s: 49.9
+  EXPECT_EQ(values, (std::vector<int>{0, 39, 49}));
+  EXPECT_EQ(finished, 0);
+  Step(0.6);  // past the end: the target itself, not the curve at 1.099
+  Step(0.1);
+  EXPECT_EQ(values, (std::vector<int>{0, 39, 49, 100}));
+  EXPECT_EQ(finished, 1);
+}
+
+TEST_F(IncrementToTest, TheCountFollowsRealTimeNotTheTimeScale) {
+  std::vector<float> values;
+  Platform::Time::SetTimeScale(0);
+  ValueExtension::IncrementTo(0.f, 10.f, 1.f, [&](float v) { values.push_back(v); }, {}, F::QuadraticEaseIn);
+  Step(0.25);
+  Step(0.5);  // 0.5 s of real time while scaled time stands still
+  ASSERT_EQ(values.size(), 2u);
+  EXPECT_FLOAT_EQ(values[1], 2.5f);
+  // Time without frames (the app in the background) counts: the next frame ends the count.
+  clock->Advance(30);
+  Step(0.01);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_FLOAT_EQ(values[2], 10);
+}
+
+TEST_F(IncrementToTest, ADurationOfZeroOrLessReportsTheTargetAtOnce) {
+  for (float duration : {0.f, -2.f, NAN}) {
+    SCOPED_TRACE(duration);
+    std::vector<int> ints;
+    std::vector<float> floats;
+    int finished = 0;
+    ValueExtension::IncrementTo(5, 80, duration, [&](int v) { ints.push_back(v); }, [&] { ++finished; });
+    ValueExtension::IncrementTo(1.f, 2.f, duration, [&](float v) { floats.push_back(v); }, [&] { ++finished; },
+                                F::ElasticEaseOut);
+    Step();
+    Step();
+    EXPECT_EQ(ints, std::vector<int>{80});
+    EXPECT_EQ(floats, std::vector<float>{2.f});
+    EXPECT_EQ(finished, 2);
+  }
+}
+
+TEST_F(IncrementToTest, VectorsMoveOnEveryAxisAndEndAtTheTarget) {
+  std::vector<Platform::Vector3> points;
+  std::vector<Vector2> flat;
+  int finished = 0;
+  const Platform::Vector3 from{1, 1, 1};
+  const Platform::Vector3 to{3, 5, -1};
+  ValueExtension::IncrementTo(from, to, 1.f, [&](Platform::Vector3 v) { points.push_back(v); }, [&] { ++finished; });
+  ValueExtension::IncrementTo(Vector2{0, 0}, Vector2{0.3f, 0.7f}, 2.f, [&](Vector2 v) { flat.push_back(v); });
+  Step();
+  Step(0.5);
+  Step(0.6);
+  Step(1);
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0], from);
+  EXPECT_NEAR(points[1].y, 3, 1e-5);
+  EXPECT_NEAR(points[1].z, 0, 1e-5);
+  EXPECT_EQ(points[2], to);
+  EXPECT_EQ(finished, 1);
+  ASSERT_EQ(flat.size(), 4u);
+  ExpectNear(flat[1], {0.075f, 0.175f});
+  EXPECT_EQ(flat.back(), (Vector2{0.3f, 0.7f}));
+}
+
+TEST_F(IncrementToTest, IntCountsStayInsideTheIntRange) {
+  std::vector<int> values;
+  // BackEaseOut overshoots the target by over a third at half way.
+  ValueExtension::IncrementTo(0, INT_MAX, 1.f, [&](int v) { values.push_back(v); }, {}, F::BackEaseOut);
+  ValueExtension::IncrementTo(0, 16777217, 0.f, [&](int v) { values.push_back(v); });  // not a float
+  Step();
+  Step(0.5);
+  Step(1);
+  // values[0] is the curve at 0, a hair below 0 in single precision.
+  ASSERT_EQ(values.size(), 4u);
+  EXPECT_EQ(values[1], 16777217);
+  EXPECT_EQ(values[2], INT_MAX);
+  EXPECT_EQ(values[3], INT_MAX);
+}
+
+TEST_F(IncrementToTest, AMissingStepActionIsRefused) {
+  EXPECT_THROW(ValueExtension::IncrementTo(0, 1, 1.f, std::function<void(int)>{}), Selvik::Shell::ArgumentNullException);
+  EXPECT_THROW(ValueExtension::IncrementTo(0.f, 1.f, 1.f, std::function<void(float)>{}),
+               Selvik::Shell::ArgumentNullException);
+}
+
+}  // namespace

@@ -75,6 +75,11 @@ TEST_F(AndroidTest, CurrentActivityIsTheOneOfThePlayerClass) {
   EXPECT_EQ(activity->ClassName(), Android::kActivityClass);
   EXPECT_EQ(activity, Android::CurrentActivity());
   EXPECT_THROW(activity->Call("finish"), AndroidJavaException);
+  // One application context for the activity's life.
+  auto context = Platform::AndroidValueAs<AndroidJavaObjectPtr>(activity->Call("getApplicationContext"));
+  ASSERT_TRUE(context);
+  EXPECT_EQ(context->ClassName(), Android::kApplicationClass);
+  EXPECT_EQ(context, Platform::AndroidValueAs<AndroidJavaObjectPtr>(activity->Call("getApplicationContext")));
 }
 
 TEST_F(AndroidTest, UiWorkRunsAtTheEndOfTheNextFrameOnTheUiThread) {

@@ -1,0 +1,92 @@
+// Easings: the classic in/out/in-out easing curves (quadratic to quintic, sine, circular,
+// exponential, elastic, back, bounce), selected by Easings::EasingFunctions.
+//
+//   float eased = Easings::Interpolate(0.3f, Easings::EasingFunctions::BounceEaseOut);
+//   float same = Easings::BounceEaseOut(0.3f);
+//   ValueExtension::IncrementTo(0, 100, 1.f, show, {}, Easings::EasingFunctions::CubicEaseOut);
+//
+// Each curve maps a progress p (0 at the start, 1 at the end) to an eased value, in single
+// precision, without clamping (elastic and back curves leave [0, 1] on purpose). Pure
+// functions, safe from any thread.
+#pragma once
+
+namespace Selvik::Tools::Extensions {
+
+class Easings {
+ public:
+  Easings() = delete;
+
+  static constexpr float PI = 3.1415927f;
+  static constexpr float HALFPI = 1.5707964f;
+
+  enum class EasingFunctions {
+    Linear = 0,
+    QuadraticEaseIn,
+    QuadraticEaseOut,
+    QuadraticEaseInOut,
+    CubicEaseIn,
+    CubicEaseOut,
+    CubicEaseInOut,
+    QuarticEaseIn,
+    QuarticEaseOut,
+    QuarticEaseInOut,
+    QuinticEaseIn,
+    QuinticEaseOut,
+    QuinticEaseInOut,
+    SineEaseIn,
+    SineEaseOut,
+    SineEaseInOut,
+    CircularEaseIn,
+    CircularEaseOut,
+    CircularEaseInOut,
+    ExponentialEaseIn,
+    ExponentialEaseOut,
+    ExponentialEaseInOut,
+    ElasticEaseIn,
+    ElasticEaseOut,
+    ElasticEaseInOut,
+    BackEaseIn,
+    BackEaseOut,
+    BackEaseInOut,
+    BounceEaseIn,
+    BounceEaseOut,
+    BounceEaseInOut,  // 30
+  };
+
+  // The curve of easingFunction at p; Linear and any value outside 1..30 give p.
+  static float Interpolate(float p, EasingFunctions easingFunction);
+
+  static float Linear(float p);
+  static float QuadraticEaseIn(float p);
+  static float QuadraticEaseOut(float p);
+  static float QuadraticEaseInOut(float p);
+  static float CubicEaseIn(float p);
+  static float CubicEaseOut(float p);
+  static float CubicEaseInOut(float p);
+  static float QuarticEaseIn(float p);
+  static float QuarticEaseOut(float p);
+  static float QuarticEaseInOut(float p);
+  static float QuinticEaseIn(float p);
+  static float QuinticEaseOut(float p);
+  static float QuinticEaseInOut(float p);
+  static float SineEaseIn(float p);
+  static float SineEaseOut(float p);
+  static float SineEaseInOut(float p);
+  static float CircularEaseIn(float p);
+  static float CircularEaseOut(float p);
+  static float CircularEaseInOut(float p);
+  static float ExponentialEaseIn(float p);
+  static float ExponentialEaseOut(float p);
+  static float ExponentialEaseInOut(float p);
+  static float ElasticEaseIn(float p);
+  static float ElasticEaseOut(float p);
+  static float ElasticEaseInOut(float p);
+  static float BackEaseIn(float p);
+  static float BackEaseOut(float p);
+  static float BackEaseInOut(float p);
+  static float BounceEaseIn(float p);
+  static float BounceEaseOut(float p);
+  static float BounceEaseInOut(float p);
+};
+
+}  // namespace Selvik::Tools::Extensions
