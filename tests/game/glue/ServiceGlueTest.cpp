@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/glue/ServicesManagerGettersGenerated.h"
 #include "game/glue/SystemLanguageExtensions.h"
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "services/abtesting/ABTesting.h"
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/consent/IdfaManager.h"
@@ -26,6 +28,7 @@ using Selvik::ServicesManager::ServicesManagerGettersGenerated;
 using Selvik::Services::ExternalServices::Analytics::ParameterValue;
 using Selvik::ZTK::ABTesting::ABTesting;
 using Selvik::ZTK::ABTesting::ABTestingConfig;
+
 
 // ---- A/B shortcut ------------------------------------------------------------------------------
 
@@ -198,6 +201,24 @@ TEST_F(GameServicesTest, RewardedShortcutWithoutAdsServiceShowsNothingAndStillSe
   Step();
   EXPECT_TRUE(done.IsResolved());
   EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "No ads service"));
+}
+
+TEST_F(GameServicesTest, TheShippedAbTestsAreHandedToTheRegistryOnce) {
+  Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
+  EXPECT_EQ(Parvenza::Abtest::Configure(), 1);
+  EXPECT_EQ(Parvenza::Abtest::Configure(), 0) << "a test already configured stays as it is";
+  const std::optional<std::string> group = ABTesting::Instance()->GetGroup("Leaderboard");
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(*group == "leaderboard" || *group == "ui only" || *group == "nothing") << *group;
+  EXPECT_EQ(Parvenza::Abtest::Is("Leaderboard", *group), true);
+}
+
+TEST_F(GameServicesTest, AMissingAbTestResourceConfiguresNothing) {
+  EXPECT_EQ(Parvenza::Abtest::Configure("ABTesting/Missing"), 0);
+  EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "no A/B test is configured"));
+  resources.Write("ABTesting/Partial.json", R"({"tests": [{"groups": []}, {"ABTestName": "Other", "groups": [{"groupName": "a", "probability": 1}]}]})");
+  EXPECT_EQ(Parvenza::Abtest::Configure("ABTesting/Partial"), 1);
+  EXPECT_TRUE(capture.Contains(Platform::LogLevel::Error, "has no ABTestName"));
 }
 
 }  // namespace
