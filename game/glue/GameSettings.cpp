@@ -37,6 +37,8 @@ void GameSettings::Start() { StartRoutine(FetchServicesWhenReady()); }
 
 Platform::Routine GameSettings::FetchServicesWhenReady() {
   co_await Platform::WaitUntil{[] {
+    // While quitting the singleton accessor answers nothing (and says so): no need to ask.
+    if (Platform::Engine::IsQuitting()) return false;
     ServicesManager* registry = ServicesManager::Instance();
     if (!registry || !registry->IsInitialized()) return false;
     LocationManager* location = LocationManager::Instance();
