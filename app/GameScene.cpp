@@ -7,9 +7,16 @@
 #include "core/persistence/DataCache.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "core/tools/SelvikerChecker.h"
+#include "game/glue/Abtest.h"
+#include "game/glue/Analparvenza.h"
+#include "game/glue/GameSettingsTemplate.h"
+#include "game/glue/LocationManager.h"
+#include "game/presentation/CameraRigFactory.h"
+#include "game/presentation/RacerFactory.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/UI.h"
 #include "services/consent/GDPRConfig.h"
 #include "services/consent/GDPRPopUpTemplate.h"
 #include "services/consent/SelvikGDPRPopUp.h"
@@ -47,6 +54,23 @@ GameScene BuildGameScene() {
   }
   auto* registryObject = Platform::SceneObject::Create("ServicesManager");
   scene.services = registryObject->AddComponent<ServicesManager>(settings);
+
+  // The game's glue: its A/B tests, its analytics vocabulary, the location check (it starts at
+  // once) and, on staff devices only, the console commands that change the location's answer.
+  Parvenza::Abtest::Configure();
+  Platform::SceneObject::Create("Game")->AddComponent<Parvenza::Analparvenza>();
+  Parvenza::LocationManager::Instance();
+  Parvenza::LocationManager::RegisterConsoleCommands();
+
+  // The player's racer and the camera that follows it through the race loop's framings.
+  scene.player = Parvenza::RacerFactory::Spawn(Parvenza::RacerFactory::Kind::Player);
+  scene.camera = Parvenza::CameraRigFactory::Build(scene.player->Owner());
+
+  // The screen's UI: the canvas, its event system and the settings panel.
+  auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
+  Platform::SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+  Platform::SceneObject* panel = Platform::Instantiate(*Parvenza::GameSettingsTemplate::Build(), canvas->Owner());
+  scene.settings = panel->GetComponent<Parvenza::GameSettings>();
   return scene;
 }
 

@@ -3,11 +3,20 @@
 #pragma once
 
 #include "core/services/ServicesManager.h"
+#include "game/glue/GameSettings.h"
+#include "game/presentation/CameraController.h"
+#include "game/presentation/CharacterAnimator.h"
+#include "platform/Handle.h"
 
 namespace Parvenza::App {
 
 struct GameScene {
   Selvik::Services::ServicesManager* services = nullptr;
+  // The player's racer (the skin catalogue dresses it), the camera that follows it, and the
+  // settings panel. Scene objects: held by handle.
+  Platform::Handle<Animations::CharacterAnimator> player;
+  Platform::Handle<CameraController> camera;
+  Platform::Handle<GameSettings> settings;
 };
 
 GameScene BuildGameScene();

@@ -110,9 +110,11 @@ struct Registry {
   int screenWidth = 720;
   int screenHeight = 1280;
 };
+// Never destroyed: cameras still in the scene at exit are deleted by the engine's own static
+// teardown, which may run after this registry's would have.
 Registry& R() {
-  static Registry registry;
-  return registry;
+  static auto* registry = new Registry;
+  return *registry;
 }
 }  // namespace
 

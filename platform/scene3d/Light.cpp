@@ -9,9 +9,11 @@
 namespace Platform {
 
 namespace {
+// Never destroyed: lights still in the scene at exit are deleted by the engine's own static
+// teardown, which may run after this list's would have.
 std::vector<Handle<Light>>& Lights() {
-  static std::vector<Handle<Light>> lights;
-  return lights;
+  static auto* lights = new std::vector<Handle<Light>>;
+  return *lights;
 }
 }  // namespace
 

@@ -9,10 +9,12 @@
 namespace Platform {
 
 namespace {
-// Handles, because a test reset deletes objects without OnDisable.
+// Handles, because a test reset deletes objects without OnDisable. Never destroyed: renderers
+// still in the scene at exit are deleted by the engine's own static teardown, which may run after
+// this list's would have.
 std::vector<Handle<Renderer>>& EnabledList() {
-  static std::vector<Handle<Renderer>> list;
-  return list;
+  static auto* list = new std::vector<Handle<Renderer>>;
+  return *list;
 }
 }  // namespace
 

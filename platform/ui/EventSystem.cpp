@@ -17,10 +17,11 @@ namespace Platform {
 namespace {
 
 // Enabled event systems in the order they were enabled. Handles, because a test reset deletes
-// objects without OnDisable.
+// objects without OnDisable. Never destroyed: systems still in the scene at exit are deleted by
+// the engine's own static teardown, which may run after this list's would have.
 std::vector<Handle<EventSystem>>& EnabledSystems() {
-  static std::vector<Handle<EventSystem>> systems;
-  return systems;
+  static auto* systems = new std::vector<Handle<EventSystem>>;
+  return *systems;
 }
 
 }  // namespace

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "backoffice/requests/DataSave.h"
+#include "core/persistence/DataCache.h"
+#include "game/glue/GameSettings.h"
+#include "game/glue/GameSettingsTemplate.h"
+#include "game/glue/LocationManager.h"
+#include "platform/Engine.h"
+#include "platform/GeoBridge.h"
+#include "platform/TimeZone.h"
+#include "platform/UI.h"
+#include "services/consent/GDPRBridge.h"
+#include "services/consent/GDPRConfig.h"
+#include "services/consent/GDPRManager.h"
+#include "services/consent/GDPRPopUpTemplate.h"
+#include "services/consent/SelvikGDPRPopUp.h"
+#include "services/consent/UserData.h"
+#include "tests/game/glue/GameServicesTest.h"
+#include "tests/support/LoopbackServer.h"
+
+namespace {
+
+namespace GDPR = Selvik::Services::ExternalServices::GDPR;
+using Parvenza::GameSettings;
+using FeedbackHapticType = GameSettings::FeedbackHapticType;
+
+constexpr const char* kHapticPrepared = "Instantiate iOS feedback generator";
+
+class GameSettingsTest : public GameServicesTest {
+ protected:
+  void SetUp() override {
+    GameServicesTest::SetUp();
+    ResetConsent();
+    Platform::TimeZone::SetUtcOffsetForTests(3600);  // outside the target zone: the check ends at once
+    auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
+    canvasObject = canvas->Owner();
+    events = Platform::SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+  }
+  void TearDown() override {
+    GameServicesTest::TearDown();
+    ResetConsent();
+    Platform::TimeZone::ResetForTests();
+  }
+
+  static void ResetConsent() {
+    Platform::GeoBridge::ResetForTests();
+    GDPR::GDPRBridge::ResetForTests();
+    GDPR::GDPRConfig::SetInstance(nullptr);
+    GDPR::GDPRManager::ClearEventsForTests();
+  }
+
+  // The panel as the game scene places it.
+  GameSettings& Panel() {
+    Platform::SceneObject* panel = Platform::Instantiate(*Parvenza::GameSettingsTemplate::Build(), canvasObject);
+    return *panel->GetComponent<GameSettings>();
+  }
+
+  // A tap on the centre of the named object of the panel, through the event system.
+  bool Tap(GameSettings& panel, const std::string& path) {
+    Platform::SceneObject* target = panel.Owner()->FindChild(path);
+    auto* rect = target ? target->GetComponent<Platform::RectTransform>() : nullptr;
+    if (!rect) return false;
+    auto corners = rect->GetWorldCorners();
+    return events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}) == target;
+  }
+
+  // Whether a haptic reached the haptic handler since its reset (its first call logs).
+  bool HapticPlayed() const { return capture.Contains(Platform::LogLevel::Info, kHapticPrepared); }
+
+  // A player in the consent region who answered before: start-up does not wait for the popup.
+  void ConsentAnsweredInRegion() {
+    Platform::GeoBridge::Settings().isInEurope = true;
+    GDPR::GDPRConfig::Instance()->PopUpTemplate = GDPR::GDPRPopUpTemplate::Build();
+    auto answers = std::make_shared<GDPR::UserData>();
+    answers->SetConsent("ADS", GDPR::CONSENT_TYPE::ACCEPTED);
+    answers->SetConsent("ANALYTICS", GDPR::CONSENT_TYPE::ACCEPTED);
+    Selvik::Shell::DataCache::CacheOne(GDPR::GDPRManager::CONSENT_CACHE_KEY, answers, -1,
+                                       Selvik::Shell::TIME_UNIT::Milliseconds, true);
+  }
+
+  Platform::SceneObject* canvasObject = nullptr;
+  Platform::EventSystem* events = nullptr;
+};
+
+TEST_F(GameSettingsTest, TheSwitchIsPersistedAndOnlySwitchingOnIsFelt) {
+  GameSettings& panel = Panel();
+  Platform::SceneObject* off = panel.HapticOffSceneObject();
+  ASSERT_NE(off, nullptr);
+  EXPECT_TRUE(GameSettings::HapticIsOn()) << "on by default";
+  EXPECT_FALSE(off->ActiveSelf());
+
+  ASSERT_TRUE(Tap(panel, "HapticButton"));
+  EXPECT_FALSE(GameSettings::HapticIsOn());
+  EXPECT_FALSE(Selvik::Shell::DataSave::Get<bool>(GameSettings::kHapticKey, true)) << "written at once";
+  EXPECT_TRUE(off->ActiveSelf());
+  EXPECT_FALSE(HapticPlayed()) << "switching off plays nothing";
+
+  ASSERT_TRUE(Tap(panel, "HapticButton"));
+  EXPECT_TRUE(GameSettings::HapticIsOn());
+  EXPECT_FALSE(off->ActiveSelf());
+  EXPECT_TRUE(HapticPlayed()) << "switching on plays the selection haptic";
+}
+
+TEST_F(GameSettingsTest, WithHapticsOffNoHapticIsPlayedAndThePanelWakesShowingIt) {
+  GameSettings::SetHapticIsOn(false);
+  GameSettings& panel = Panel();
+  EXPECT_TRUE(panel.HapticOffSceneObject()->ActiveSelf());
+  for (int type = 0; type <= static_cast<int>(FeedbackHapticType::None); ++type) {
+    SCOPED_TRACE(type);
+    GameSettings::Trigger(static_cast<FeedbackHapticType>(type));
+  }
+  EXPECT_FALSE(HapticPlayed());
+
+  GameSettings::SetHapticIsOn(true);
+  GameSettings::Trigger(FeedbackHapticType::Success);
+  EXPECT_TRUE(HapticPlayed());
+}
+
+TEST_F(GameSettingsTest, TheConsentButtonBeforeTheServicesAreFetchedIsIgnored) {
+  GameSettings& panel = Panel();
+  Step();
+  ASSERT_EQ(panel.GdprManager(), nullptr);
+  ASSERT_TRUE(Tap(panel, "GdprButton"));
+  panel.ClickGdpr();
+  EXPECT_EQ(capture.Count(Platform::LogLevel::Warning, "The consent service is not ready yet"), 2);
+}
+
+TEST_F(GameSettingsTest, TheConsentButtonReopensTheChoiceOnceTheServicesAreReady) {
+  ConsentAnsweredInRegion();
+  GameSettings& panel = Panel();
+  auto& registry = StartServices({GDPR::GDPRManager::kFullName});
+  ASSERT_TRUE(registry.IsInitialized());
+  int shown = 0;
+  GDPR::GDPRManager::OnPopUpShown.Add([&](std::string location, bool isForced, std::string) {
+    ++shown;
+    EXPECT_EQ(location, "main scene");
+    EXPECT_TRUE(isForced);
+  });
+
+  StepFrames(2);
+  ASSERT_EQ(panel.GdprManager(), registry.GetService<GDPR::GDPRManager>());
+  EXPECT_EQ(panel.ZtkAdsManager(), nullptr) << "no ads service in this registry";
+  ASSERT_TRUE(Tap(panel, "GdprButton"));
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(panel.IsInChina());
+}
+
+TEST_F(GameSettingsTest, ThePanelWaitsForTheLocationCheckBeforeFetchingTheServices) {
+  // A device whose check needs the IP lookup, which does not answer: 5 s of game time.
+  TestSupport::LoopbackServer server;
+  server.Script(Parvenza::LocationManager::kLookupPath, TestSupport::ScriptedAnswer::Delayed(600));
+  Platform::TimeZone::SetUtcOffsetForTests(8 * 3600);
+  Parvenza::LocationSettings settings;
+  settings.geolocationUrl = server.BaseUrl();
+  auto* location = Platform::SceneObject::Create("Location")->AddComponent<Parvenza::LocationManager>(settings);
+
+  ConsentAnsweredInRegion();
+  GameSettings& panel = Panel();
+  auto& registry = StartServices({GDPR::GDPRManager::kFullName});
+  StepFrames(10);
+  EXPECT_EQ(panel.GdprManager(), nullptr) << "the location check is still running";
+
+  Step(5);
+  Step();
+  ASSERT_TRUE(location->Init());
+  EXPECT_TRUE(panel.IsInChina()) << "an undecided check counts as a match";
+  EXPECT_EQ(panel.GdprManager(), registry.GetService<GDPR::GDPRManager>());
+  server.Stop();
+}
+
+TEST_F(GameSettingsTest, AFetchedServiceIsNotUsedOnceItsRegistryIsGone) {
+  ConsentAnsweredInRegion();
+  GameSettings& panel = Panel();
+  auto& registry = StartServices({GDPR::GDPRManager::kFullName});
+  StepFrames(2);
+  ASSERT_NE(panel.GdprManager(), nullptr);
+  Platform::Destroy(registry.Owner());
+  Step();
+  EXPECT_EQ(panel.GdprManager(), nullptr);
+  panel.ClickGdpr();
+  EXPECT_TRUE(capture.Contains(Platform::LogLevel::Warning, "The consent service is not ready yet"));
+}
+
+}  // namespace
