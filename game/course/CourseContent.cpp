@@ -26,6 +26,15 @@ JsonNode LoadFile(std::string_view folder, std::string_view name) {
   return json;
 }
 
+// The list under a key: an empty one when the key is missing, and when it holds something else
+// (with an error).
+JsonNode ListOf(const JsonNode& owner, std::string_view key, std::string_view context) {
+  JsonNode list = owner[key];
+  if (list.IsArray()) return list;
+  if (!list.IsAbsent()) Complain(fmt::format("{}: \"{}\" should be a list, not {}: it is left out.", context, key, list.ToString()));
+  return JsonNode::Array();
+}
+
 std::string NameOf(const JsonNode& description, std::string_view fallback) {
   return description["name"].IsString() ? description["name"].Value() : std::string(fallback);
 }
@@ -81,7 +90,7 @@ CourseContent CourseContent::Load(std::string_view folder) {
   number("ballBounciness", reference.ballSurface.bounciness);
   number("ballRollingFriction", reference.ballSurface.rollingFriction);
 
-  for (JsonNode description : LoadFile(folder, "Chunks")["chunks"].Children()) {
+  for (JsonNode description : ListOf(LoadFile(folder, "Chunks"), "chunks", "Chunks").Children()) {
     Handle<ChunkBehaviour> chunk = content.BuildChunk(description);
     if (chunk) content.chunkTemplates.push_back(chunk);
   }
@@ -91,7 +100,7 @@ CourseContent CourseContent::Load(std::string_view folder) {
   content.lastHoleTemplate = content.BuildHole(holes["lastHole"], "Last hole");
 
   const PrefabFactory::Defaults obstacle{"Obstacles", "auto", "obstacle"};
-  for (JsonNode description : LoadFile(folder, "Obstacles")["obstacles"].Children()) {
+  for (JsonNode description : ListOf(LoadFile(folder, "Obstacles"), "obstacles", "Obstacles").Children()) {
     Handle<SceneObject> built = content.BuildPlain(description, "Obstacle", obstacle);
     if (built) content.obstacleTemplates.push_back(built);
   }
@@ -102,19 +111,19 @@ CourseContent CourseContent::Load(std::string_view folder) {
   content.bigTrophyTemplate = content.BuildPlain(rewards["bigTrophy"], "Big trophy", decor);
 
   const JsonNode biomes = LoadFile(folder, "Biomes");
-  content.waterMats = ReadMaterialList(content.factory, biomes["water"], "Biomes water");
-  content.skyboxes = ReadMaterialList(content.factory, biomes["sky"], "Biomes sky");
-  content.groundMaterials = ReadMaterialList(content.factory, biomes["ground"], "Biomes ground");
+  content.waterMats = ReadMaterialList(content.factory, ListOf(biomes, "water", "Biomes"), "Biomes water");
+  content.skyboxes = ReadMaterialList(content.factory, ListOf(biomes, "sky", "Biomes"), "Biomes sky");
+  content.groundMaterials = ReadMaterialList(content.factory, ListOf(biomes, "ground", "Biomes"), "Biomes ground");
   content.waterPlane = biomes["waterPlane"];
-  content.scenery = biomes["scenery"];
+  content.scenery = ListOf(biomes, "scenery", "Biomes");
   return content;
 }
 
 Handle<ChunkBehaviour> CourseContent::BuildChunk(const JsonNode& description) const {
   const std::string name = NameOf(description, "Chunk");
   const std::string context = fmt::format("Chunk \"{}\"", name);
-  const std::vector<Vector3> holePoints = ReadPoints(description["holePoints"], context + " hole point");
-  const std::vector<Vector3> tees = ReadPoints(description["tees"], context + " tee");
+  const std::vector<Vector3> holePoints = ReadPoints(ListOf(description, "holePoints", context), context + " hole point");
+  const std::vector<Vector3> tees = ReadPoints(ListOf(description, "tees", context), context + " tee");
   const Vector3 none{NAN, NAN, NAN};
   const Vector3 end = PrefabFactory::ReadVector3(description["end"], none, context + " end");
   // A chunk without these cannot take part in a course (the race needs a hole, a tee per racer
@@ -135,9 +144,9 @@ Handle<ChunkBehaviour> CourseContent::BuildChunk(const JsonNode& description) co
     if (slot < 0) return;  // keeps its own material whatever the biome
     chunk->_groundRenderers.push_back({renderer, slot});
   };
-  for (JsonNode part : description["ground"].Children()) factory.BuildPart(part, ground, groundDefaults, context, registerGround);
+  for (JsonNode part : ListOf(description, "ground", context).Children()) factory.BuildPart(part, ground, groundDefaults, context, registerGround);
   SceneObject* decor = SceneObject::Create("Decor", root);
-  for (JsonNode part : description["decor"].Children()) factory.BuildPart(part, decor, {}, context);
+  for (JsonNode part : ListOf(description, "decor", context).Children()) factory.BuildPart(part, decor, {}, context);
 
   for (std::size_t i = 0; i < holePoints.size(); ++i) {
     SceneObject* point = SceneObject::Create(fmt::format("HolePoint{}", i), root);

@@ -140,7 +140,8 @@ SceneObject* PrefabFactory::BuildTemplate(std::string name, const JsonNode& part
     Complain(context, "\"parts\" should be a list of parts: the template is empty");
     return root;
   }
-  for (JsonNode part : parts.Children()) BuildPart(part, root, defaults, context, hook);
+  if (parts.IsArray())
+    for (JsonNode part : parts.Children()) BuildPart(part, root, defaults, context, hook);
   return root;
 }
 
@@ -175,7 +176,8 @@ SceneObject* PrefabFactory::BuildPart(const JsonNode& part, SceneObject* parent,
 
   JsonNode children = part["children"];
   if (!children.IsAbsent() && !children.IsArray()) Complain(context, "\"children\" should be a list of parts");
-  for (JsonNode child : children.Children()) BuildPart(child, object, defaults, owner, hook);
+  if (children.IsArray())
+    for (JsonNode child : children.Children()) BuildPart(child, object, defaults, owner, hook);
 
   if (hook) hook(part, *object);
   // Last, so an inactive part's colliders and renderers are made as the others are.
@@ -186,7 +188,8 @@ SceneObject* PrefabFactory::BuildPart(const JsonNode& part, SceneObject* parent,
 void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Defaults& defaults,
                             const std::string& context) const {
   const std::string kind = ReadString(part, "mesh", "none", context);
-  const Vector3 size = ReadVector3(part["size"], Vector3::One(), context);
+  // A plane's size is [width, depth]; every other "size" is a box's.
+  const Vector3 size = kind == "plane" ? Vector3::One() : ReadVector3(part["size"], Vector3::One(), context);
   const float radius = ReadFloat(part, "radius", 0.5f, context);
   const float height = ReadFloat(part, "height", 1.0f, context);
   const int segments = std::clamp(ReadInt(part, "segments", 16, context), 3, 64);
@@ -214,9 +217,11 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
     if (valid) mesh = Platform::Mesh::Flag(pole, clothWidth, clothHeight, poleRadius);
   } else if (kind == "plane") {
     JsonNode plane = part["size"];
-    const float width = plane.IsArray() && plane.Count() >= 2 ? plane[0].AsFloat() : 10;
-    const float depth = plane.IsArray() && plane.Count() >= 2 ? plane[plane.Count() - 1].AsFloat() : 10;
-    valid = width > 0 && depth > 0;
+    const bool pair = plane.IsArray() && plane.Count() == 2 && plane[0].IsNumber() && plane[1].IsNumber();
+    if (!plane.IsAbsent() && !pair) Complain(context, fmt::format("a plane's size is [width, depth], not {}", plane.ToString()));
+    const float width = pair ? plane[0].AsFloat() : 10;
+    const float depth = pair ? plane[1].AsFloat() : 10;
+    valid = width > 0 && depth > 0 && std::isfinite(width + depth);
     if (valid) mesh = Platform::Mesh::Plane(width, depth);
   } else if (kind != "none") {
     Complain(context, fmt::format("mesh kind \"{}\" is unknown (box, slopedBox, cylinder, cone, sphere, capsule, "
@@ -306,6 +311,8 @@ void PrefabFactory::AddParticles(const JsonNode& part, SceneObject& object, cons
   fx->shape.radius = std::max(0.0f, ReadFloat(description, "radius", 0, context));
   fx->sizeOverLifetime.enabled = true;
   fx->SetSharedMaterial(std::make_shared<Platform::Material>("Particle", fx->main.startColor));
+  // Made on an object already in the scene, it started at once, before the settings above.
+  if (fx->IsPlaying()) fx->Stop(true);
 }
 
 void PrefabFactory::AddMotion(const JsonNode& description, SceneObject& object, const std::string& context) {
