@@ -1,8 +1,8 @@
 #include "game/course/ChunkBehaviour.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/course/HoleBehaviour.h"
 #include "platform/Log.h"
@@ -22,11 +22,13 @@ void ChunkBehaviour::SetTarget() {
   if (_targetSet) return;
   _targetSet = true;
   if (holeSpawn.empty()) {
-    Platform::Log::Error(fmt::format("[MapGenerator] Chunk \"{}\" has no hole point: give its template at least one.",
-                                     Owner() ? Owner()->Name() : std::string()));
+    Platform::Log::Error(
+        fmt::format("[MapGenerator] Chunk \"{}\" has no hole point: give its template at least one.",
+                    Owner() ? Owner()->Name() : std::string()));
     return;
   }
-  _shooterTarget = holeSpawn[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(holeSpawn.size())))];
+  _shooterTarget =
+      holeSpawn[static_cast<std::size_t>(Platform::Random::Range(0, static_cast<int>(holeSpawn.size())))];
 }
 
 void ChunkBehaviour::SetHole(HoleBehaviour* hole) {
@@ -62,8 +64,9 @@ Platform::Vector3 ChunkBehaviour::TeePosition(int racer) const {
   if (shooterSpawn.empty() || racer < 0) return Transform().Position();
   if (racer >= ShooterSpawnCount() && !_warnedFewTees) {
     _warnedFewTees = true;
-    Platform::Log::Warning(fmt::format("[MapGenerator] Chunk \"{}\" has {} tees for racer {}: racers share tees.",
-                                       Owner()->Name(), shooterSpawn.size(), racer));
+    Platform::Log::Warning(
+        fmt::format("[MapGenerator] Chunk \"{}\" has {} tees for racer {}: racers share tees.",
+                    Owner()->Name(), shooterSpawn.size(), racer));
   }
   const auto& tee = shooterSpawn[static_cast<std::size_t>(racer) % shooterSpawn.size()];
   return tee ? tee->Transform().Position() : Transform().Position();

@@ -1,8 +1,8 @@
 #include "game/course/CourseContent.h"
 
-#include <cmath>
-
 #include <fmt/format.h>
+
+#include <cmath>
 
 #include "game/course/MeshSwapper.h"
 #include "platform/Log.h"
@@ -22,7 +22,9 @@ void Complain(std::string_view what) { Platform::Log::Error(fmt::format("[Course
 JsonNode LoadFile(std::string_view folder, std::string_view name) {
   const std::string path = fmt::format("{}/{}", folder, name);
   JsonNode json = Platform::Resources::LoadJson(path);
-  if (!json.IsObject()) Complain(fmt::format("Resource \"{}.json\" is missing or not a JSON object: its content is left out.", path));
+  if (!json.IsObject())
+    Complain(
+        fmt::format("Resource \"{}.json\" is missing or not a JSON object: its content is left out.", path));
   return json;
 }
 
@@ -31,7 +33,9 @@ JsonNode LoadFile(std::string_view folder, std::string_view name) {
 JsonNode ListOf(const JsonNode& owner, std::string_view key, std::string_view context) {
   JsonNode list = owner[key];
   if (list.IsArray()) return list;
-  if (!list.IsAbsent()) Complain(fmt::format("{}: \"{}\" should be a list, not {}: it is left out.", context, key, list.ToString()));
+  if (!list.IsAbsent())
+    Complain(
+        fmt::format("{}: \"{}\" should be a list, not {}: it is left out.", context, key, list.ToString()));
   return JsonNode::Array();
 }
 
@@ -72,10 +76,11 @@ CourseContent CourseContent::Load(std::string_view folder) {
   if (range.IsArray() && range.Count() == 2 && range[0].IsNumber() && range[1].IsNumber()) {
     content.chunkCountRange = {range[0].AsFloat(), range[1].AsFloat()};
   } else if (!range.IsAbsent()) {
-    Complain(fmt::format("MapGenerator: chunkCountRange {} is not [minimum, maximum]: ({}, {}) is used.", range.ToString(),
-                         content.chunkCountRange.x, content.chunkCountRange.y));
+    Complain(fmt::format("MapGenerator: chunkCountRange {} is not [minimum, maximum]: ({}, {}) is used.",
+                         range.ToString(), content.chunkCountRange.x, content.chunkCountRange.y));
   }
-  content.position = PrefabFactory::ReadVector3(generator["position"], Vector3::Zero(), "MapGenerator position");
+  content.position =
+      PrefabFactory::ReadVector3(generator["position"], Vector3::Zero(), "MapGenerator position");
   JsonNode shot = generator["referenceShot"];
   ReferenceShot& reference = content.referenceShot;
   auto number = [&](std::string_view key, float& field) {
@@ -113,7 +118,8 @@ CourseContent CourseContent::Load(std::string_view folder) {
   const JsonNode biomes = LoadFile(folder, "Biomes");
   content.waterMats = ReadMaterialList(content.factory, ListOf(biomes, "water", "Biomes"), "Biomes water");
   content.skyboxes = ReadMaterialList(content.factory, ListOf(biomes, "sky", "Biomes"), "Biomes sky");
-  content.groundMaterials = ReadMaterialList(content.factory, ListOf(biomes, "ground", "Biomes"), "Biomes ground");
+  content.groundMaterials =
+      ReadMaterialList(content.factory, ListOf(biomes, "ground", "Biomes"), "Biomes ground");
   content.waterPlane = biomes["waterPlane"];
   content.scenery = ListOf(biomes, "scenery", "Biomes");
   return content;
@@ -122,7 +128,8 @@ CourseContent CourseContent::Load(std::string_view folder) {
 Handle<ChunkBehaviour> CourseContent::BuildChunk(const JsonNode& description) const {
   const std::string name = NameOf(description, "Chunk");
   const std::string context = fmt::format("Chunk \"{}\"", name);
-  const std::vector<Vector3> holePoints = ReadPoints(ListOf(description, "holePoints", context), context + " hole point");
+  const std::vector<Vector3> holePoints =
+      ReadPoints(ListOf(description, "holePoints", context), context + " hole point");
   const std::vector<Vector3> tees = ReadPoints(ListOf(description, "tees", context), context + " tee");
   const Vector3 none{NAN, NAN, NAN};
   const Vector3 end = PrefabFactory::ReadVector3(description["end"], none, context + " end");
@@ -144,9 +151,11 @@ Handle<ChunkBehaviour> CourseContent::BuildChunk(const JsonNode& description) co
     if (slot < 0) return;  // keeps its own material whatever the biome
     chunk->_groundRenderers.push_back({renderer, slot});
   };
-  for (JsonNode part : ListOf(description, "ground", context).Children()) factory.BuildPart(part, ground, groundDefaults, context, registerGround);
+  for (JsonNode part : ListOf(description, "ground", context).Children())
+    factory.BuildPart(part, ground, groundDefaults, context, registerGround);
   SceneObject* decor = SceneObject::Create("Decor", root);
-  for (JsonNode part : ListOf(description, "decor", context).Children()) factory.BuildPart(part, decor, {}, context);
+  for (JsonNode part : ListOf(description, "decor", context).Children())
+    factory.BuildPart(part, decor, {}, context);
 
   for (std::size_t i = 0; i < holePoints.size(); ++i) {
     SceneObject* point = SceneObject::Create(fmt::format("HolePoint{}", i), root);
@@ -170,13 +179,16 @@ Handle<HoleBehaviour> CourseContent::BuildHole(const JsonNode& description, std:
     return nullptr;
   }
   const std::string context = fmt::format("{} \"{}\"", what, NameOf(description, what));
-  SceneObject* root = factory.BuildTemplate(NameOf(description, std::string(what)), description["parts"], {}, context);
+  SceneObject* root =
+      factory.BuildTemplate(NameOf(description, std::string(what)), description["parts"], {}, context);
   auto* hole = root->AddComponent<HoleBehaviour>();
   hole->_onHitFx = root->GetComponentInChildren<Platform::ParticleSystem>(true);
   bool holeTrigger = false;
   for (Platform::Collider* collider : root->GetComponentsInChildren<Platform::Collider>(true))
-    holeTrigger = holeTrigger || (collider->IsTrigger() && collider->Owner()->CompareTag(HoleBehaviour::kHoleTag));
-  if (!holeTrigger) Complain(fmt::format("{} has no trigger tagged \"Hole\": no ball can be holed in it.", context));
+    holeTrigger =
+        holeTrigger || (collider->IsTrigger() && collider->Owner()->CompareTag(HoleBehaviour::kHoleTag));
+  if (!holeTrigger)
+    Complain(fmt::format("{} has no trigger tagged \"Hole\": no ball can be holed in it.", context));
   return hole;
 }
 
@@ -219,7 +231,8 @@ MapGenerator* CourseContent::CreateMapGenerator(SceneObject* parent) const {
     swapper->_materialSlot = part["swap"].AsInt();
     generator->_meshSwappers.push_back(swapper);
   };
-  for (JsonNode part : scenery.Children()) factory.BuildPart(part, sceneryRoot, {}, "Scenery", registerSwapper);
+  for (JsonNode part : scenery.Children())
+    factory.BuildPart(part, sceneryRoot, {}, "Scenery", registerSwapper);
   return generator;
 }
 

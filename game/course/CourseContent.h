@@ -71,15 +71,17 @@ class CourseContent {
   std::vector<Platform::MaterialPtr> waterMats;        // chest, regular
   std::vector<Platform::MaterialPtr> skyboxes;         // chest, regular
   std::vector<Platform::MaterialPtr> groundMaterials;  // turf, edges
-  Platform::JsonNode waterPlane;  // part description
-  Platform::JsonNode scenery;     // list of part descriptions
+  Platform::JsonNode waterPlane;                       // part description
+  Platform::JsonNode scenery;                          // list of part descriptions
   Platform::Vector2 chunkCountRange{3, 5};
   Platform::Vector3 position;
   ReferenceShot referenceShot;
 
  private:
-  Platform::Handle<HoleBehaviour> BuildHole(const Platform::JsonNode& description, std::string_view what) const;
-  Platform::Handle<Platform::SceneObject> BuildPlain(const Platform::JsonNode& description, std::string_view what,
+  Platform::Handle<HoleBehaviour> BuildHole(const Platform::JsonNode& description,
+                                            std::string_view what) const;
+  Platform::Handle<Platform::SceneObject> BuildPlain(const Platform::JsonNode& description,
+                                                     std::string_view what,
                                                      const PrefabFactory::Defaults& defaults) const;
 };
 

@@ -1,10 +1,10 @@
 #include "game/course/MapGenerator.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -25,7 +25,8 @@ constexpr const char* kLogPrefix = "[MapGenerator] ";
 // Both ends of the chunk-count range are truncated toward zero, as the editor's range reads.
 int TruncatedCount(float value) {
   if (!std::isfinite(value)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(value), -1.0f, static_cast<float>(MapGenerator::kMaxChunkCount + 1)));
+  return static_cast<int>(
+      std::clamp(std::trunc(value), -1.0f, static_cast<float>(MapGenerator::kMaxChunkCount + 1)));
 }
 
 }  // namespace
@@ -34,16 +35,20 @@ void MapGenerator::Init() { _obstacleShuffler.emplace(_obstacleTemplates); }
 
 std::vector<ChunkBehaviour*> MapGenerator::InitChunks(int level, GameMode mode, bool revived) {
   if (revived) {
-    const bool whole = !_chunks.empty() && std::all_of(_chunks.begin(), _chunks.end(), [](const auto& c) { return bool(c); });
+    const bool whole = !_chunks.empty() &&
+                       std::all_of(_chunks.begin(), _chunks.end(), [](const auto& c) { return bool(c); });
     if (whole) return Chunks();
     // A replay needs the course it replays; building a new one beats racing on none.
-    Platform::Log::Warning(std::string(kLogPrefix) + "A revived race found no course to replay: a new one is built.");
+    Platform::Log::Warning(std::string(kLogPrefix) +
+                           "A revived race found no course to replay: a new one is built.");
   }
 
   SetBiomeColor(mode);
   const std::vector<ChunkBehaviour*> templates = UsableChunkTemplates();
   if (templates.empty()) {
-    Platform::Log::Error(std::string(kLogPrefix) + "No usable chunk template: the course is empty. Give the generator chunk templates with hole points, tees and an end anchor.");
+    Platform::Log::Error(std::string(kLogPrefix) +
+                         "No usable chunk template: the course is empty. Give the generator chunk templates "
+                         "with hole points, tees and an end anchor.");
     _chunks.clear();
     return {};
   }
@@ -58,8 +63,8 @@ std::vector<ChunkBehaviour*> MapGenerator::InitChunks(int level, GameMode mode, 
     if (holeTemplate) {
       chunk->SetHole(Platform::Instantiate(*holeTemplate));
     } else {
-      Platform::Log::Error(fmt::format("{}Chunk {} has no hole: the generator's {} is not set.", kLogPrefix, i,
-                                       i == count - 1 ? "_lastHoleTemplate" : "_holeTemplate"));
+      Platform::Log::Error(fmt::format("{}Chunk {} has no hole: the generator's {} is not set.", kLogPrefix,
+                                       i, i == count - 1 ? "_lastHoleTemplate" : "_holeTemplate"));
     }
     chunk->SetMat(_groundsMaterials);
     // Chunks are only moved, never turned: each template's end anchor decides where the next begins.
@@ -115,8 +120,9 @@ int MapGenerator::DrawChunkCount() const {
   const int low = std::clamp(minimum, 1, kMaxChunkCount);
   const int high = std::clamp(maximum, low, kMaxChunkCount);
   if (low != minimum || high != maximum) {
-    Platform::Log::Error(fmt::format("{}_chunkCountRange ({}, {}) is not a range of 1 to {} chunks: {} to {} are used.",
-                                     kLogPrefix, _chunkCountRange.x, _chunkCountRange.y, kMaxChunkCount, low, high));
+    Platform::Log::Error(
+        fmt::format("{}_chunkCountRange ({}, {}) is not a range of 1 to {} chunks: {} to {} are used.",
+                    kLogPrefix, _chunkCountRange.x, _chunkCountRange.y, kMaxChunkCount, low, high));
   }
   return Platform::Random::Range(low, high + 1);
 }
@@ -129,7 +135,8 @@ std::vector<Handle<SceneObject>> MapGenerator::ChooseObstacles(int level) {
   if (level <= 0) return {};
   const int roll = Platform::Random::Range(0, 5);
   // Each new level introduces the next obstacle alone.
-  if (static_cast<int>(_obstacleTemplates.size()) >= level) return {_obstacleTemplates[static_cast<std::size_t>(level - 1)]};
+  if (static_cast<int>(_obstacleTemplates.size()) >= level)
+    return {_obstacleTemplates[static_cast<std::size_t>(level - 1)]};
   if (!_obstacleShuffler) Init();
   // Without templates there is nothing to deal (the shuffler would throw on an empty set).
   if (_obstacleShuffler->GetAllPossibleValues().empty()) return {};
@@ -177,8 +184,9 @@ void MapGenerator::SetBigReward(GameMode mode) {
 
 void MapGenerator::SetWorldCupBiome(std::span<const Platform::MaterialPtr> m) {
   if (m.size() < static_cast<std::size_t>(kWorldCupMaterialCount)) {
-    Platform::Log::Error(fmt::format("{}SetWorldCupBiome needs {} materials (water, sky, two grounds), got {}: the biome is unchanged.",
-                                     kLogPrefix, kWorldCupMaterialCount, m.size()));
+    Platform::Log::Error(fmt::format(
+        "{}SetWorldCupBiome needs {} materials (water, sky, two grounds), got {}: the biome is unchanged.",
+        kLogPrefix, kWorldCupMaterialCount, m.size()));
     return;
   }
   if (_waterPlane) _waterPlane->SetSharedMaterials({m[0]});

@@ -51,8 +51,8 @@ class MapGenerator : public Platform::Component {
   Platform::Vector2 _chunkCountRange{3, 5};
   Platform::Handle<Platform::Renderer> _waterPlane;
   std::vector<Platform::Handle<MeshSwapper>> _meshSwappers;
-  std::vector<Platform::MaterialPtr> _waterMats;  // kChestBiome, kRegularBiome
-  std::vector<Platform::MaterialPtr> _skyboxes;   // kChestBiome, kRegularBiome
+  std::vector<Platform::MaterialPtr> _waterMats;         // kChestBiome, kRegularBiome
+  std::vector<Platform::MaterialPtr> _skyboxes;          // kChestBiome, kRegularBiome
   std::vector<Platform::MaterialPtr> _groundsMaterials;  // turf, edges: given to every chunk
   Platform::Handle<Platform::SceneObject> _bigChestTemplate;
   Platform::Handle<Platform::SceneObject> _bigTropheeTemplate;

@@ -27,7 +27,6 @@ class MeshSwapper : public Platform::Component {
   std::vector<Platform::MaterialPtr> _defaultMaterials;
   int _materialSlot = 0;  // which of the biome's ground materials it shows
 
-
   // The renderer shows materials[_materialSlot] (the last one when the list is shorter; nothing
   // for an empty list or without a renderer).
   void SetMat(std::span<const Platform::MaterialPtr> materials);

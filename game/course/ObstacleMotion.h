@@ -20,11 +20,11 @@ class ObstacleMotion : public Platform::Component {
   ObstacleMotion(const ObstacleMotion& other) = default;
 
   // Editor data.
-  float spinDegreesPerSecond = 0;                         // turn about spinAxis (local)
+  float spinDegreesPerSecond = 0;  // turn about spinAxis (local)
   Platform::Vector3 spinAxis = Platform::Vector3::Up();
-  Platform::Vector3 slideAmplitude;                       // metres each way from the rest pose (local)
-  float slidePeriod = 0;                                  // seconds of one full back and forth; 0: no slide
-  float phase = 0;                                        // seconds of motion already done at creation
+  Platform::Vector3 slideAmplitude;  // metres each way from the rest pose (local)
+  float slidePeriod = 0;             // seconds of one full back and forth; 0: no slide
+  float phase = 0;                   // seconds of motion already done at creation
 
   void Start() override;
   void FixedUpdate() override;

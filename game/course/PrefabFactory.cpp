@@ -1,10 +1,10 @@
 #include "game/course/PrefabFactory.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-
-#include <fmt/format.h>
 
 #include "game/course/ObstacleMotion.h"
 #include "platform/Log.h"
@@ -28,7 +28,8 @@ float ReadFloat(const JsonNode& node, std::string_view key, float fallback, std:
   JsonNode value = node[key];
   if (value.IsAbsent()) return fallback;
   if (!value.IsNumber() || !std::isfinite(value.AsDouble())) {
-    Complain(context, fmt::format("\"{}\" should be a number, not {}: {} is used", key, value.ToString(), fallback));
+    Complain(context,
+             fmt::format("\"{}\" should be a number, not {}: {} is used", key, value.ToString(), fallback));
     return fallback;
   }
   return value.AsFloat();
@@ -38,11 +39,13 @@ int ReadInt(const JsonNode& node, std::string_view key, int fallback, std::strin
   return static_cast<int>(std::lround(ReadFloat(node, key, static_cast<float>(fallback), context)));
 }
 
-std::string ReadString(const JsonNode& node, std::string_view key, std::string fallback, std::string_view context) {
+std::string ReadString(const JsonNode& node, std::string_view key, std::string fallback,
+                       std::string_view context) {
   JsonNode value = node[key];
   if (value.IsAbsent()) return fallback;
   if (!value.IsString()) {
-    Complain(context, fmt::format("\"{}\" should be a text, not {}: \"{}\" is used", key, value.ToString(), fallback));
+    Complain(context,
+             fmt::format("\"{}\" should be a text, not {}: \"{}\" is used", key, value.ToString(), fallback));
     return fallback;
   }
   return value.Value();
@@ -59,7 +62,8 @@ Platform::PhysicsMaterial ReadSurface(const JsonNode& json, std::string_view con
   Platform::PhysicsMaterial surface;
   surface.friction = std::max(0.0f, ReadFloat(json, "friction", surface.friction, context));
   surface.bounciness = std::clamp(ReadFloat(json, "bounciness", surface.bounciness, context), 0.0f, 1.0f);
-  surface.rollingFriction = std::max(0.0f, ReadFloat(json, "rollingFriction", surface.rollingFriction, context));
+  surface.rollingFriction =
+      std::max(0.0f, ReadFloat(json, "rollingFriction", surface.rollingFriction, context));
   return surface;
 }
 
@@ -72,14 +76,15 @@ Vector3 PrefabFactory::ReadVector3(const JsonNode& node, Vector3 fallback, std::
   bool numbers = node.IsArray() && node.Count() == 3;
   for (int i = 0; numbers && i < 3; ++i) numbers = node[i].IsNumber() && std::isfinite(node[i].AsDouble());
   if (!numbers) {
-    Complain(context, fmt::format("{} is not a vector of three numbers: ({}, {}, {}) is used", node.ToString(),
-                                  fallback.x, fallback.y, fallback.z));
+    Complain(context, fmt::format("{} is not a vector of three numbers: ({}, {}, {}) is used",
+                                  node.ToString(), fallback.x, fallback.y, fallback.z));
     return fallback;
   }
   return {node[0].AsFloat(), node[1].AsFloat(), node[2].AsFloat()};
 }
 
-Platform::Color PrefabFactory::ReadColor(const JsonNode& node, Platform::Color fallback, std::string_view context) {
+Platform::Color PrefabFactory::ReadColor(const JsonNode& node, Platform::Color fallback,
+                                         std::string_view context) {
   if (node.IsAbsent()) return fallback;
   if (node.IsString()) {
     const std::string text = node.Value();
@@ -102,8 +107,9 @@ Platform::Color PrefabFactory::ReadColor(const JsonNode& node, Platform::Color f
     }
     if (ok) return {channels[0], channels[1], channels[2], channels[3]};
   }
-  Complain(context, fmt::format("{} is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]): the default is used",
-                                node.ToString()));
+  Complain(context,
+           fmt::format("{} is not a colour (\"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]): the default is used",
+                       node.ToString()));
   return fallback;
 }
 
@@ -111,8 +117,9 @@ PrefabFactory::Library PrefabFactory::ReadLibrary(const JsonNode& json) {
   Library library;
   for (auto [name, description] : json["materials"].Members()) {
     const std::string context = fmt::format("Material \"{}\"", name);
-    auto material = std::make_shared<Platform::Material>(ReadString(description, "shader", "Lit", context),
-                                                         ReadColor(description["color"], Platform::Color::White(), context));
+    auto material = std::make_shared<Platform::Material>(
+        ReadString(description, "shader", "Lit", context),
+        ReadColor(description["color"], Platform::Color::White(), context));
     material->name = name;
     material->renderQueue = ReadInt(description, "renderQueue", material->renderQueue, context);
     for (auto [property, value] : description["floats"].Members())
@@ -175,7 +182,8 @@ SceneObject* PrefabFactory::BuildPart(const JsonNode& part, SceneObject* parent,
   if (!part["motion"].IsAbsent()) AddMotion(part["motion"], *object, context);
 
   JsonNode children = part["children"];
-  if (!children.IsAbsent() && !children.IsArray()) Complain(context, "\"children\" should be a list of parts");
+  if (!children.IsAbsent() && !children.IsArray())
+    Complain(context, "\"children\" should be a list of parts");
   if (children.IsArray())
     for (JsonNode child : children.Children()) BuildPart(child, object, defaults, owner, hook);
 
@@ -198,13 +206,18 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
   bool valid = true;
   if (kind == "box" || kind == "slopedBox") {
     valid = Positive(size);
-    if (valid) mesh = kind == "box" ? Platform::Mesh::Box(size) : Platform::Mesh::SlopedBox(size, ReadFloat(part, "rise", 0, context));
+    if (valid)
+      mesh = kind == "box" ? Platform::Mesh::Box(size)
+                           : Platform::Mesh::SlopedBox(size, ReadFloat(part, "rise", 0, context));
   } else if (kind == "cylinder" || kind == "cone") {
     valid = radius > 0 && height > 0;
-    if (valid) mesh = kind == "cylinder" ? Platform::Mesh::Cylinder(radius, height, segments) : Platform::Mesh::Cone(radius, height, segments);
+    if (valid)
+      mesh = kind == "cylinder" ? Platform::Mesh::Cylinder(radius, height, segments)
+                                : Platform::Mesh::Cone(radius, height, segments);
   } else if (kind == "sphere") {
     valid = radius > 0;
-    if (valid) mesh = Platform::Mesh::Sphere(radius, segments, std::clamp(ReadInt(part, "rings", 8, context), 2, 32));
+    if (valid)
+      mesh = Platform::Mesh::Sphere(radius, segments, std::clamp(ReadInt(part, "rings", 8, context), 2, 32));
   } else if (kind == "capsule") {
     valid = radius > 0 && height >= 2 * radius;
     if (valid) mesh = Platform::Mesh::Capsule(radius, height, segments);
@@ -218,15 +231,17 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
   } else if (kind == "plane") {
     JsonNode plane = part["size"];
     const bool pair = plane.IsArray() && plane.Count() == 2 && plane[0].IsNumber() && plane[1].IsNumber();
-    if (!plane.IsAbsent() && !pair) Complain(context, fmt::format("a plane's size is [width, depth], not {}", plane.ToString()));
+    if (!plane.IsAbsent() && !pair)
+      Complain(context, fmt::format("a plane's size is [width, depth], not {}", plane.ToString()));
     const float width = pair ? plane[0].AsFloat() : 10;
     const float depth = pair ? plane[1].AsFloat() : 10;
     valid = width > 0 && depth > 0 && std::isfinite(width + depth);
     if (valid) mesh = Platform::Mesh::Plane(width, depth);
   } else if (kind != "none") {
-    Complain(context, fmt::format("mesh kind \"{}\" is unknown (box, slopedBox, cylinder, cone, sphere, capsule, "
-                                  "flag, plane, none): the part has no mesh",
-                                  kind));
+    Complain(context,
+             fmt::format("mesh kind \"{}\" is unknown (box, slopedBox, cylinder, cone, sphere, capsule, "
+                         "flag, plane, none): the part has no mesh",
+                         kind));
   }
   if (!valid) {
     Complain(context, fmt::format("the {} needs positive sizes: the part has no mesh and no collider", kind));
@@ -240,19 +255,25 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
     if (!part["material"].IsAbsent()) {
       material = FindMaterial(ReadString(part, "material", "", context), context);
     } else if (!part["color"].IsAbsent()) {
-      material = std::make_shared<Platform::Material>("Lit", ReadColor(part["color"], Platform::Color::White(), context));
+      material = std::make_shared<Platform::Material>(
+          "Lit", ReadColor(part["color"], Platform::Color::White(), context));
     }
-    auto* renderer = object.AddComponent<Platform::MeshRenderer>(material ? material : std::make_shared<Platform::Material>());
+    auto* renderer = object.AddComponent<Platform::MeshRenderer>(
+        material ? material : std::make_shared<Platform::Material>());
     if (part["castShadows"].IsBool()) renderer->SetCastShadows(part["castShadows"].AsBool());
   }
 
   // The collider follows the mesh; "auto" takes the shape that fits it best.
   std::string collider = ReadString(part, "collider", defaults.collider, context);
   if (collider == "auto") {
-    if (!mesh) collider = "none";
-    else if (kind == "box") collider = "box";
-    else if (kind == "sphere") collider = "sphere";
-    else collider = "mesh";
+    if (!mesh)
+      collider = "none";
+    else if (kind == "box")
+      collider = "box";
+    else if (kind == "sphere")
+      collider = "sphere";
+    else
+      collider = "mesh";
   }
   Platform::Collider* built = nullptr;
   if (collider == "box") {
@@ -277,7 +298,10 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
       built = object.AddComponent<Platform::MeshCollider>(mesh);
     }
   } else if (collider != "none") {
-    Complain(context, fmt::format("collider kind \"{}\" is unknown (box, sphere, mesh, auto, none): the part has no collider", collider));
+    Complain(context,
+             fmt::format(
+                 "collider kind \"{}\" is unknown (box, sphere, mesh, auto, none): the part has no collider",
+                 collider));
   }
   if (!built) return;
 
@@ -288,11 +312,13 @@ void PrefabFactory::AddMesh(const JsonNode& part, SceneObject& object, const Def
   if (found != _library.surfaces.end()) {
     built->SetMaterial(found->second);
   } else {
-    Complain(context, fmt::format("surface \"{}\" is not in the library: the default surface is used", surface));
+    Complain(context,
+             fmt::format("surface \"{}\" is not in the library: the default surface is used", surface));
   }
 }
 
-void PrefabFactory::AddParticles(const JsonNode& part, SceneObject& object, const std::string& context) const {
+void PrefabFactory::AddParticles(const JsonNode& part, SceneObject& object,
+                                 const std::string& context) const {
   const JsonNode description = part["particles"];
   auto* fx = object.AddComponent<Platform::ParticleSystem>();
   // A burst on demand: holes and hits play it, nothing plays at creation.

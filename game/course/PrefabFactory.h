@@ -70,8 +70,9 @@ class PrefabFactory {
   Platform::MaterialPtr FindMaterial(std::string_view name, std::string_view context) const;
 
   // A template root named `name` (outside the scene) with the parts below it.
-  Platform::SceneObject* BuildTemplate(std::string name, const Platform::JsonNode& parts, const Defaults& defaults,
-                                       std::string_view context, const PartHook& hook = {}) const;
+  Platform::SceneObject* BuildTemplate(std::string name, const Platform::JsonNode& parts,
+                                       const Defaults& defaults, std::string_view context,
+                                       const PartHook& hook = {}) const;
   // One part (and its children) under parent; `context` names what it belongs to in errors.
   Platform::SceneObject* BuildPart(const Platform::JsonNode& part, Platform::SceneObject* parent,
                                    const Defaults& defaults, std::string_view context,
@@ -81,13 +82,16 @@ class PrefabFactory {
   // numbers, a colour "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in [0, 1].
   static Platform::Vector3 ReadVector3(const Platform::JsonNode& node, Platform::Vector3 fallback,
                                        std::string_view context);
-  static Platform::Color ReadColor(const Platform::JsonNode& node, Platform::Color fallback, std::string_view context);
+  static Platform::Color ReadColor(const Platform::JsonNode& node, Platform::Color fallback,
+                                   std::string_view context);
 
  private:
   void AddMesh(const Platform::JsonNode& part, Platform::SceneObject& object, const Defaults& defaults,
                const std::string& context) const;
-  void AddParticles(const Platform::JsonNode& description, Platform::SceneObject& object, const std::string& context) const;
-  static void AddMotion(const Platform::JsonNode& description, Platform::SceneObject& object, const std::string& context);
+  void AddParticles(const Platform::JsonNode& description, Platform::SceneObject& object,
+                    const std::string& context) const;
+  static void AddMotion(const Platform::JsonNode& description, Platform::SceneObject& object,
+                        const std::string& context);
 
   Library _library;
 };

@@ -1,11 +1,10 @@
 // The course content shipped in resources/Course, and the generator the scene gets from it.
-#include "game/course/CourseContent.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 
+#include "game/course/CourseContent.h"
 #include "game/course/MapGenerator.h"
 #include "game/course/ObstacleMotion.h"
 #include "platform/Engine.h"
@@ -34,8 +33,10 @@ bool HasTaggedCollider(const SceneObject& root, const char* tag, bool trigger) {
 TEST_F(CourseContentTest, TheShippedContentLoadsWithoutAnErrorAndEveryTemplateIsComplete) {
   Platform::LogCapture log;
   CourseContent content = CourseContent::Load();
-  EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
-  EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 0) << ::testing::PrintToString(log.Texts(Platform::LogLevel::Warning));
+  EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0)
+      << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
+  EXPECT_EQ(log.Count(Platform::LogLevel::Warning), 0)
+      << ::testing::PrintToString(log.Texts(Platform::LogLevel::Warning));
 
   ASSERT_GE(content.chunkTemplates.size(), 8u);
   std::set<std::string> names;
@@ -67,7 +68,8 @@ TEST_F(CourseContentTest, TheShippedContentLoadsWithoutAnErrorAndEveryTemplateIs
   }
   for (const auto& reward : {content.bigChestTemplate, content.bigTrophyTemplate}) {
     ASSERT_TRUE(reward);
-    EXPECT_TRUE(reward->GetComponentsInChildren<Platform::Collider>(true).empty()) << reward->Name() << " never stops a ball";
+    EXPECT_TRUE(reward->GetComponentsInChildren<Platform::Collider>(true).empty())
+        << reward->Name() << " never stops a ball";
     EXPECT_FALSE(reward->GetComponentsInChildren<Platform::MeshRenderer>(true).empty());
   }
   EXPECT_EQ(content.waterMats.size(), 2u);
@@ -108,7 +110,8 @@ TEST_F(CourseContentTest, TheSceneGeneratorHasEveryReferenceAndBuildsRaces) {
     generator->CleanMap();
     Step();
   }
-  EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0) << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
+  EXPECT_EQ(log.Count(Platform::LogLevel::Error), 0)
+      << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
 }
 
 TEST_F(CourseContentTest, MissingContentIsReportedAndTheGeneratorBuildsNothingRatherThanFailing) {

@@ -70,8 +70,10 @@ TEST_F(CoursePhysicsTest, TheGroundHoldsBallsDroppedOnItAndTheTeesKeepThemStill)
     for (int racer = 0; racer < chunk->ShooterSpawnCount(); ++racer) {
       const Vector3 tee = chunk->TeePosition(racer);
       Platform::RaycastHit hit;
-      ASSERT_TRUE(GroundUnder(tee, hit)) << chunk->Owner()->Name() << " tee " << racer << " stands on no ground";
-      drops.push_back({CourseBall::Create(tee, content.referenceShot), hit.point.y, true, tee, chunk->Owner()->Name()});
+      ASSERT_TRUE(GroundUnder(tee, hit))
+          << chunk->Owner()->Name() << " tee " << racer << " stands on no ground";
+      drops.push_back(
+          {CourseBall::Create(tee, content.referenceShot), hit.point.y, true, tee, chunk->Owner()->Name()});
     }
     // Along the chunk's middle, from half a metre up, wherever there is ground.
     const Vector3 start = chunk->Transform().Position();
@@ -81,9 +83,11 @@ TEST_F(CoursePhysicsTest, TheGroundHoldsBallsDroppedOnItAndTheTeesKeepThemStill)
       Platform::RaycastHit hit, before, after;
       const Vector3 margin{0, 0, 0.2f};
       // A carry over water, or the very edge of a ground a ball would roll off.
-      if (!GroundUnder(at, hit) || !GroundUnder(at - margin, before) || !GroundUnder(at + margin, after)) continue;
+      if (!GroundUnder(at, hit) || !GroundUnder(at - margin, before) || !GroundUnder(at + margin, after))
+        continue;
       const Vector3 from = hit.point + Vector3{0, 0.5f, 0};
-      drops.push_back({CourseBall::Create(from, content.referenceShot), hit.point.y, false, from, chunk->Owner()->Name()});
+      drops.push_back({CourseBall::Create(from, content.referenceShot), hit.point.y, false, from,
+                       chunk->Owner()->Name()});
     }
   }
   ASSERT_GT(drops.size(), 100u);
@@ -95,8 +99,9 @@ TEST_F(CoursePhysicsTest, TheGroundHoldsBallsDroppedOnItAndTheTeesKeepThemStill)
     if (drop.ball->holed) continue;  // rolled down the dish into a cup
     const Vector3 p = drop.ball->Position();
     if (!drop.tee && p.z > courseEnd) continue;  // rolled off the open end of the course
-    SCOPED_TRACE(::testing::Message() << drop.chunk << (drop.tee ? " tee" : " drop") << " from " << drop.from.x << ", "
-                                      << drop.from.y << ", " << drop.from.z << " now at " << p.x << ", " << p.y << ", " << p.z);
+    SCOPED_TRACE(::testing::Message()
+                 << drop.chunk << (drop.tee ? " tee" : " drop") << " from " << drop.from.x << ", "
+                 << drop.from.y << ", " << drop.from.z << " now at " << p.x << ", " << p.y << ", " << p.z);
     Platform::RaycastHit hit;
     ASSERT_TRUE(GroundUnder(p, hit)) << "the ball fell off or through the ground";
     EXPECT_NEAR(p.y - hit.point.y, content.referenceShot.ballRadius, 0.03f) << "resting on the turf";

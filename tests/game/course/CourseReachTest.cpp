@@ -2,14 +2,13 @@
 // whole range of swing power, a fair share of shots drops in (so an opponent's random power
 // holes out in one to four swings on average) and the powers that hole form a window a player
 // can aim for. Obstacles make holes harder, never impossible.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "game/course/CourseContent.h"
 #include "game/course/HoleBehaviour.h"
@@ -25,10 +24,10 @@ using Platform::Vector3;
 
 namespace {
 
-constexpr int kShots = 50;            // swing powers swept, evenly over (0, 1)
-constexpr double kStep = 0.02;        // one fixed step per frame
-constexpr int kSettleFrames = 10;     // the ball rests on its tee before the swing
-constexpr int kMaxFrames = 450;       // 9 s: every shot has stopped, dropped or drowned by then
+constexpr int kShots = 50;         // swing powers swept, evenly over (0, 1)
+constexpr double kStep = 0.02;     // one fixed step per frame
+constexpr int kSettleFrames = 10;  // the ball rests on its tee before the swing
+constexpr int kMaxFrames = 450;    // 9 s: every shot has stopped, dropped or drowned by then
 
 struct Sweep {
   std::vector<bool> holed;  // per power, lowest first
@@ -77,7 +76,8 @@ class CourseReachTest : public EngineTest {
 
     std::vector<CourseBall*> balls;
     for (int i = 0; i < kShots; ++i)
-      balls.push_back(CourseBall::Create(chunk->TeePosition(i % chunk->ShooterSpawnCount()), content.referenceShot));
+      balls.push_back(
+          CourseBall::Create(chunk->TeePosition(i % chunk->ShooterSpawnCount()), content.referenceShot));
     StepFrames(kSettleFrames, kStep);
     for (int i = 0; i < kShots; ++i) balls[static_cast<std::size_t>(i)]->Launch(target, (i + 0.5f) / kShots);
     StepFrames(kMaxFrames, kStep);
@@ -105,7 +105,9 @@ TEST_F(CourseReachTest, EveryHolePointTakesAFairShareOfShotsAndAnAimableWindow) 
       const std::string where = fmt::format("{} hole point {}", chunk->Owner()->Name(), point);
       SCOPED_TRACE(where);
       const Sweep sweep = Shoot(*chunk, point, nullptr);
-      if (report) std::cout << fmt::format("{:<22} {:.2f} {:.2f} {}\n", where, sweep.Share(), sweep.WidestWindow(), sweep.Picture());
+      if (report)
+        std::cout << fmt::format("{:<22} {:.2f} {:.2f} {}\n", where, sweep.Share(), sweep.WidestWindow(),
+                                 sweep.Picture());
       // The hardest holes (a carry onto a plateau or an island) take five swings on average at
       // a random power; none drops nearly every shot; a player who aims has a tenth of the
       // power range that holes.
@@ -128,7 +130,9 @@ TEST_F(CourseReachTest, EveryObstacleLeavesEveryChunkHoleReachable) {
       const std::string where = fmt::format("{} on {}", obstacle->Name(), chunk->Owner()->Name());
       SCOPED_TRACE(where);
       const Sweep sweep = Shoot(*chunk, 0, obstacle.Get());
-      if (report) std::cout << fmt::format("{:<22} {:.2f} {:.2f} {}\n", where, sweep.Share(), sweep.WidestWindow(), sweep.Picture());
+      if (report)
+        std::cout << fmt::format("{:<22} {:.2f} {:.2f} {}\n", where, sweep.Share(), sweep.WidestWindow(),
+                                 sweep.Picture());
       EXPECT_GE(sweep.Share(), 0.1) << sweep.Picture();
       EXPECT_GE(sweep.WidestWindow(), 0.06) << sweep.Picture();
     }

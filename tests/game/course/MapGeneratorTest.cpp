@@ -1,8 +1,6 @@
 // The course generator on small hand-made templates: chunk count, order and placement, one hole
 // per chunk with the special one last, level-dependent obstacles on middle chunks only, the big
 // reward, the biome, revival and clean-up, and the same course for the same seed.
-#include "game/course/MapGenerator.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/course/MapGenerator.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -30,7 +29,8 @@ class MapGeneratorTest : public EngineTest {
     EngineTest::SetUp();
     Platform::Random::Seed(1234);
     generator = SceneObject::Create("MapGenerator")->AddComponent<MapGenerator>();
-    for (const char* name : {"A", "B", "C", "D"}) generator->_chunkTemplates.push_back(MakeChunk(name, 3, {0, 0, 10}));
+    for (const char* name : {"A", "B", "C", "D"})
+      generator->_chunkTemplates.push_back(MakeChunk(name, 3, {0, 0, 10}));
     generator->_holeTemplate = MakeHole("Hole");
     generator->_lastHoleTemplate = MakeHole("LastHole");
     for (const char* name : {"Obstacle1", "Obstacle2", "Obstacle3", "Obstacle4"})
@@ -244,7 +244,8 @@ TEST_F(MapGeneratorTest, ACourseTooShortForItsObstaclesSkipsWhatCannotBePlaced) 
     int level;
     int mostObstacles;
   };
-  for (const Case& c : {Case{1, 1, 0}, Case{2, 1, 0}, Case{1, 6, 0}, Case{2, 9, 0}, Case{3, 1, 1}, Case{3, 6, 1}}) {
+  for (const Case& c :
+       {Case{1, 1, 0}, Case{2, 1, 0}, Case{1, 6, 0}, Case{2, 9, 0}, Case{3, 1, 1}, Case{3, 6, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.chunks << " chunks, level " << c.level);
     generator->_chunkCountRange = {static_cast<float>(c.chunks), static_cast<float>(c.chunks)};
     int most = 0;
@@ -286,7 +287,8 @@ TEST_F(MapGeneratorTest, TheBigRewardOfTheModeStandsAtTheLastHoleOnceWhateverThe
     GameMode mode;
     const char* reward;  // nullptr: none
   };
-  for (const Case& c : {Case{GameMode::REGULAR, nullptr}, Case{GameMode::CHEST, "BigChest"}, Case{GameMode::WORLD_CUP, "BigTrophy"}}) {
+  for (const Case& c : {Case{GameMode::REGULAR, nullptr}, Case{GameMode::CHEST, "BigChest"},
+                        Case{GameMode::WORLD_CUP, "BigTrophy"}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
     const auto chunks = Race(3, c.mode);
     // Every race start places it, also the start after a revive.
@@ -341,7 +343,8 @@ TEST_F(MapGeneratorTest, TheModeChoosesWaterAndSkyAndTheWorldCupBringsItsOwnColo
   Race(0, GameMode::WORLD_CUP);
   EXPECT_EQ(water(), country[0]);
   Race(0, GameMode::REGULAR);
-  EXPECT_EQ(generator->_meshSwappers[0]->_mainMesh->SharedMaterials(), generator->_meshSwappers[0]->_defaultMaterials);
+  EXPECT_EQ(generator->_meshSwappers[0]->_mainMesh->SharedMaterials(),
+            generator->_meshSwappers[0]->_defaultMaterials);
 
   // Too few materials change nothing, and say so.
   Platform::LogCapture log;

@@ -1,7 +1,5 @@
 // Prefabs from their JSON description: what each key of a part builds, what bad data does (an
 // error naming the part, and the build goes on), and clones of a chunk that point into themselves.
-#include "game/course/PrefabFactory.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "game/course/ChunkBehaviour.h"
 #include "game/course/CourseContent.h"
 #include "game/course/ObstacleMotion.h"
+#include "game/course/PrefabFactory.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
@@ -63,7 +62,7 @@ TEST_F(PrefabFactoryTest, APartBuildsItsMeshPoseMaterialColliderSurfaceTagAndChi
                    {"name": "Ball", "mesh": "sphere", "radius": 0.3, "surface": "odd"},
                    {"name": "Flag", "mesh": "flag", "collider": "none"},
                    {"name": "Cup", "collider": "box", "size": [0.5, 0.3, 0.5], "trigger": true, "tag": "Hole"}]})",
-                        ground);
+                            ground);
   EXPECT_EQ(ramp->Name(), "Ramp");
   EXPECT_EQ(ramp->Tag(), "Ground");
   EXPECT_EQ(ramp->Layer(), 3);
@@ -99,10 +98,11 @@ TEST_F(PrefabFactoryTest, APartBuildsItsMeshPoseMaterialColliderSurfaceTagAndChi
 }
 
 TEST_F(PrefabFactoryTest, AMovingPartIsAKinematicBodyAndAParticlePartWaitsToBePlayed) {
-  SceneObject* arms = Build(R"({"name": "Arms", "motion": {"spin": 90, "axis": [0, 1, 0], "slide": [1, 0, 0], "period": 2},
+  SceneObject* arms =
+      Build(R"({"name": "Arms", "motion": {"spin": 90, "axis": [0, 1, 0], "slide": [1, 0, 0], "period": 2},
       "children": [{"name": "Arm", "mesh": "box", "size": [2, 0.2, 0.2]}],
       "particles": {"count": 12, "lifetime": 0.5, "color": "#FF0000"}})",
-                            {"Obstacles", "auto", ""});
+            {"Obstacles", "auto", ""});
   auto* body = arms->GetComponent<Platform::Rigidbody>();
   ASSERT_NE(body, nullptr);
   EXPECT_TRUE(body->IsKinematic());
@@ -123,9 +123,10 @@ TEST_F(PrefabFactoryTest, AMovingPartIsAKinematicBodyAndAParticlePartWaitsToBePl
   const double t = motion->MotionTime();
   EXPECT_NEAR(t, 0.6, 1e-9);
   EXPECT_NEAR(arms->Transform().LocalPosition().x, std::sin(t / 2 * 2 * 3.14159265358979), 1e-4);
-  EXPECT_TRUE(Vector3::NearlyEqual(arms->Transform().LocalRotation() * Vector3::Forward(),
-                                   Platform::Quaternion::AngleAxis(static_cast<float>(90 * t), Vector3::Up()) * Vector3::Forward(),
-                                   1e-4f));
+  EXPECT_TRUE(Vector3::NearlyEqual(
+      arms->Transform().LocalRotation() * Vector3::Forward(),
+      Platform::Quaternion::AngleAxis(static_cast<float>(90 * t), Vector3::Up()) * Vector3::Forward(),
+      1e-4f));
 }
 
 TEST_F(PrefabFactoryTest, BadDataIsReportedNamingThePartAndTheRestIsBuilt) {
@@ -142,20 +143,28 @@ TEST_F(PrefabFactoryTest, BadDataIsReportedNamingThePartAndTheRestIsBuilt) {
       {R"({"name": "P", "mesh": "box", "size": [1, "a", 1]})", "is not a vector of three numbers",
        [](SceneObject& o) { EXPECT_EQ(o.GetComponent<Platform::BoxCollider>()->Size(), Vector3::One()); }},
       {R"({"name": "P", "mesh": "box", "material": "marble"})", "material \"marble\" is not in the library",
-       [](SceneObject& o) { EXPECT_NE(o.GetComponent<Platform::MeshRenderer>()->SharedMaterial(), nullptr); }},
+       [](SceneObject& o) {
+         EXPECT_NE(o.GetComponent<Platform::MeshRenderer>()->SharedMaterial(), nullptr);
+       }},
       {R"({"name": "P", "mesh": "box", "surface": "ice"})", "surface \"ice\" is not in the library",
-       [](SceneObject& o) { EXPECT_FLOAT_EQ(o.GetComponent<Platform::Collider>()->Material().friction, 0.6f); }},
+       [](SceneObject& o) {
+         EXPECT_FLOAT_EQ(o.GetComponent<Platform::Collider>()->Material().friction, 0.6f);
+       }},
       {R"({"name": "P", "mesh": "box", "collider": "cone"})", "collider kind \"cone\" is unknown",
        [](SceneObject& o) { EXPECT_EQ(o.GetComponent<Platform::Collider>(), nullptr); }},
       {R"({"name": "P", "collider": "mesh"})", "a mesh collider needs a mesh",
        [](SceneObject& o) { EXPECT_EQ(o.GetComponent<Platform::Collider>(), nullptr); }},
       {R"({"name": "P", "position": [0, 1], "scale": [1, 0, 1]})", "\"scale\" must be positive",
        [](SceneObject& o) { EXPECT_EQ(o.Transform().LocalScale(), Vector3::One()); }},
-      {R"({"name": "P", "layer": 40})", "layer 40 is not in 0-31", [](SceneObject& o) { EXPECT_EQ(o.Layer(), 0); }},
+      {R"({"name": "P", "layer": 40})", "layer 40 is not in 0-31",
+       [](SceneObject& o) { EXPECT_EQ(o.Layer(), 0); }},
       {R"({"name": "P", "mesh": "cylinder", "radius": "big"})", "\"radius\" should be a number",
        [](SceneObject& o) { EXPECT_NE(o.GetComponent<Platform::MeshFilter>(), nullptr); }},
       {R"({"name": "P", "color": "#12345G", "mesh": "box"})", "is not a colour",
-       [](SceneObject& o) { EXPECT_EQ(o.GetComponent<Platform::MeshRenderer>()->SharedMaterial()->GetColor(), Platform::Color::White()); }},
+       [](SceneObject& o) {
+         EXPECT_EQ(o.GetComponent<Platform::MeshRenderer>()->SharedMaterial()->GetColor(),
+                   Platform::Color::White());
+       }},
       {R"({"name": "P", "children": {"name": "Q"}})", "\"children\" should be a list",
        [](SceneObject& o) { EXPECT_TRUE(o.Children().empty()); }},
       {R"(42)", "a part is a JSON object", [](SceneObject& o) { EXPECT_TRUE(o.Components().empty()); }},
@@ -165,8 +174,10 @@ TEST_F(PrefabFactoryTest, BadDataIsReportedNamingThePartAndTheRestIsBuilt) {
     Platform::LogCapture log;
     SceneObject* built = Build(c.part, ground);
     ASSERT_NE(built, nullptr);
-    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, c.error)) << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
-    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "[Course] Test, part \"")) << "names what it belongs to";
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, c.error))
+        << ::testing::PrintToString(log.Texts(Platform::LogLevel::Error));
+    EXPECT_TRUE(log.Contains(Platform::LogLevel::Error, "[Course] Test, part \""))
+        << "names what it belongs to";
     c.check(*built);
   }
 }
@@ -177,9 +188,10 @@ TEST_F(PrefabFactoryTest, ColoursReadAsHexOrChannels) {
     Platform::Color expected;
   };
   const Platform::Color fallback{0.1f, 0.2f, 0.3f, 1};
-  for (const Case& c : {Case{R"("#FF0000")", Platform::Color::Red()}, Case{R"("#00ff0080")", {0, 1, 0, 128 / 255.0f}},
-                        Case{"[0, 0, 1]", Platform::Color::Blue()}, Case{"[2, -1, 0.5, 0.5]", {1, 0, 0.5f, 0.5f}},
-                        Case{R"("red")", fallback}, Case{"[1, 1]", fallback}, Case{R"("#FFF")", fallback}}) {
+  for (const Case& c :
+       {Case{R"("#FF0000")", Platform::Color::Red()}, Case{R"("#00ff0080")", {0, 1, 0, 128 / 255.0f}},
+        Case{"[0, 0, 1]", Platform::Color::Blue()}, Case{"[2, -1, 0.5, 0.5]", {1, 0, 0.5f, 0.5f}},
+        Case{R"("red")", fallback}, Case{"[1, 1]", fallback}, Case{R"("#FFF")", fallback}}) {
     SCOPED_TRACE(c.json);
     Platform::LogCapture log;
     EXPECT_EQ(PrefabFactory::ReadColor(JsonNode::Parse(c.json), fallback, "Test"), c.expected);
@@ -221,5 +233,6 @@ TEST_F(PrefabFactoryTest, AChunkCloneReferencesItsOwnPartsAndAnIncompleteChunkIs
     incomplete.Remove(missing);
     EXPECT_FALSE(content.BuildChunk(incomplete)) << missing;
   }
-  EXPECT_EQ(log.Count(Platform::LogLevel::Error, "Chunk \"Flat\" needs \"holePoints\", \"tees\" and \"end\""), 3);
+  EXPECT_EQ(log.Count(Platform::LogLevel::Error, "Chunk \"Flat\" needs \"holePoints\", \"tees\" and \"end\""),
+            3);
 }
