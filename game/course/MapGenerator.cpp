@@ -41,6 +41,7 @@ std::vector<ChunkBehaviour*> MapGenerator::InitChunks(int level, GameMode mode, 
     // A replay needs the course it replays; building a new one beats racing on none.
     Platform::Log::Warning(std::string(kLogPrefix) +
                            "A revived race found no course to replay: a new one is built.");
+    CleanMap();  // what is left of the old one, so the new one starts at the generator
   }
 
   SetBiomeColor(mode);
@@ -59,6 +60,7 @@ std::vector<ChunkBehaviour*> MapGenerator::InitChunks(int level, GameMode mode, 
   chunks.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     ChunkBehaviour* chunk = Platform::Instantiate(*chunkShuffler.GetNext());
+    if (!chunk) continue;  // the clone failed and said why
     const Handle<HoleBehaviour>& holeTemplate = i == count - 1 ? _lastHoleTemplate : _holeTemplate;
     if (holeTemplate) {
       chunk->SetHole(Platform::Instantiate(*holeTemplate));
