@@ -114,18 +114,25 @@ bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wr
   const PhysicsMaterial& mb = b->collider->Material();
   point.m_combinedFriction = (ma.friction + mb.friction) * 0.5f;
   point.m_combinedRestitution = std::max(ma.bounciness, mb.bounciness);
-  // Rolling friction is given without unit (a ball decelerates by about rollingFriction · g);
-  // Bullet takes it as a lever arm in metres, so it is scaled by the rolling ball's radius.
-  float radius = std::max(a->rollRadius, b->rollRadius);
-  point.m_combinedRollingFriction =
-      std::max(ma.rollingFriction, mb.rollingFriction) * (radius > 0 ? radius : 1.0f);
-  point.m_combinedSpinningFriction = point.m_combinedRollingFriction;
+  // Rolling resistance is ours (PhysicsWorld::ApplyRollingResistance), not Bullet's.
+  point.m_combinedRollingFriction = 0;
+  point.m_combinedSpinningFriction = 0;
   return true;
 }
 
 constexpr int kMaterialCallbackFlag = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
 
 }  // namespace
+
+// A sphere touching a surface this step (PhysicsWorld::ApplyRollingResistance).
+struct PhysicsWorld::RollingContact {
+  BodyImpl* body;
+  float friction;           // the larger rollingFriction of the two sides
+  float press;              // m/s^2 of gravity along the normal into the surface
+  btVector3 normal;         // unit, from the surface towards the ball
+  btVector3 surfaceVelocity;  // the surface's velocity at the contact
+  float radius;
+};
 
 // One contact point of a pair, as seen from a (points on b, normals towards a).
 struct PhysicsWorld::PointRecord {
@@ -325,8 +332,9 @@ void ShapePose(const Collider* collider, Vector3& position, Quaternion& rotation
 void ApplyMaterial(btCollisionObject* object, const PhysicsMaterial& m) {
   object->setFriction(m.friction);
   object->setRestitution(m.bounciness);
-  object->setRollingFriction(m.rollingFriction);
-  object->setSpinningFriction(m.rollingFriction);
+  // Rolling resistance is ours (PhysicsWorld::ApplyRollingResistance), not Bullet's.
+  object->setRollingFriction(0);
+  object->setSpinningFriction(0);
 }
 
 Rigidbody* WantedBody(const Collider* collider) {
@@ -440,8 +448,8 @@ void PhysicsWorld::Refresh() {
           b->colliders.empty() ? PhysicsMaterial{} : b->colliders[0]->collider->Material();
       info.m_friction = material.friction;
       info.m_restitution = material.bounciness;
-      info.m_rollingFriction = material.rollingFriction;
-      info.m_spinningFriction = material.rollingFriction;
+      info.m_rollingFriction = 0;  // ours: ApplyRollingResistance
+      info.m_spinningFriction = 0;
       info.m_linearSleepingThreshold = kSleepLinear;
       info.m_angularSleepingThreshold = kSleepAngular;
       info.m_startWorldTransform = MakeTransform(t.Position(), t.Rotation());
@@ -584,6 +592,7 @@ void PhysicsWorld::Step(double seconds) {
 
   world.stepSimulation(static_cast<btScalar>(seconds), 0, static_cast<btScalar>(seconds));
   ++_steps;
+  ApplyRollingResistance(seconds);
 
   // Poses out.
   for (BodyImpl* b : _bodies) {
@@ -683,6 +692,76 @@ void PhysicsWorld::Step(double seconds) {
       forB.contacts.push_back({cp.point + cp.normal * cp.separation, -cp.normal, cp.separation});
     }
     Deliver(e.b.receiver.Get(), "OnCollisionEnter", [&](Component* c) { c->OnCollisionEnter(forB); });
+  }
+}
+
+// ---- rolling resistance ----
+
+// Bullet's own rolling friction resists the spin about two fixed axes of the contact plane, each
+// clamped on its own: a ball rolling off those axes loses the smaller part of its motion first
+// and turns onto the nearest axis (8 degrees off the world's z axis, it ended 0.7 m off its line
+// over 6 m). So the resistance is applied here, along the ball's own heading: after each step,
+// a sphere touching a surface slows by rollingFriction · (the share of gravity pressing it onto
+// that surface) · step, relative to that surface, and its spin follows, so a rolling ball keeps
+// rolling. The spin about the surface's normal dies down at the same rate.
+
+void PhysicsWorld::ApplyRollingResistance(double seconds) {
+  _rolling.clear();
+  const btVector3 gravity = ToBt(_gravity);
+  const int manifolds = _bullet->dispatcher.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    btPersistentManifold* m = _bullet->dispatcher.getManifoldByIndexInternal(i);
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      if (pt.getDistance() > kTouchDistance) continue;
+      ColliderImpl* parts[2] = {PartOf(m->getBody0(), pt.m_index0), PartOf(m->getBody1(), pt.m_index1)};
+      if (!parts[0] || !parts[1]) continue;
+      for (int side = 0; side < 2; ++side) {
+        ColliderImpl* ball = parts[side];
+        ColliderImpl* other = parts[1 - side];
+        if (ball->rollRadius <= 0 || !ball->body || !ball->body->rigid || ball->body->body->IsKinematic()) continue;
+        if (other->collider->IsTrigger() || ball->collider->IsTrigger()) continue;
+        if (!ball->body->rigid->isActive()) continue;
+        const float friction =
+            std::max(ball->collider->Material().rollingFriction, other->collider->Material().rollingFriction);
+        if (friction <= 0) continue;
+        // The manifold's normal points from body 1 towards body 0.
+        const btVector3 normal = side == 0 ? pt.m_normalWorldOnB : -pt.m_normalWorldOnB;
+        const float press = static_cast<float>(-gravity.dot(normal));
+        if (press <= 0) continue;  // a wall or a ceiling: nothing presses the ball onto it
+        btVector3 surfaceVelocity(0, 0, 0);
+        if (other->body && other->body->rigid) {
+          const btRigidBody& o = *other->body->rigid;
+          const btVector3& at = side == 0 ? pt.getPositionWorldOnB() : pt.getPositionWorldOnA();
+          surfaceVelocity = o.getVelocityInLocalPoint(at - o.getCenterOfMassPosition());
+        }
+        auto found = std::find_if(_rolling.begin(), _rolling.end(),
+                                  [&](const RollingContact& r) { return r.body == ball->body; });
+        RollingContact contact{ball->body, friction, press, normal, surfaceVelocity, ball->rollRadius};
+        // The surface it rests on most is the one it rolls on.
+        if (found == _rolling.end()) {
+          _rolling.push_back(contact);
+        } else if (press > found->press) {
+          *found = contact;
+        }
+      }
+    }
+  }
+  for (const RollingContact& r : _rolling) {
+    btRigidBody& rigid = *r.body->rigid;
+    const btVector3 relative = rigid.getLinearVelocity() - r.surfaceVelocity;
+    const btVector3 normalPart = r.normal * relative.dot(r.normal);
+    const btVector3 tangent = relative - normalPart;
+    const btScalar speed = tangent.length();
+    const btScalar slowing = r.friction * r.press * static_cast<btScalar>(seconds);
+    const btScalar keep = speed > slowing ? 1 - slowing / speed : 0;
+    rigid.setLinearVelocity(r.surfaceVelocity + normalPart + tangent * keep);
+    const btVector3 spin = rigid.getAngularVelocity();
+    const btScalar aboutNormal = spin.dot(r.normal);
+    const btScalar spinSlowing = slowing / r.radius;
+    const btScalar keptAboutNormal =
+        std::fabs(aboutNormal) > spinSlowing ? aboutNormal - std::copysign(spinSlowing, aboutNormal) : 0;
+    rigid.setAngularVelocity((spin - r.normal * aboutNormal) * keep + r.normal * keptAboutNormal);
   }
 }
 

@@ -66,6 +66,10 @@ class PhysicsWorld {
   std::vector<std::uint64_t> _touchingNext;
   struct PointRecord;
   std::vector<PointRecord> _points;  // this step's contact points (scratch, kept for capacity)
+  // Slows rolling spheres along their heading after a step (Bullet's rolling friction does not).
+  void ApplyRollingResistance(double seconds);
+  struct RollingContact;
+  std::vector<RollingContact> _rolling;  // scratch, kept for capacity
   std::uint64_t _syncedTransforms = ~0ull;  // Detail::g_transformEpoch after the last sync
   std::uint64_t _seenHierarchy = 0;         // Detail::g_hierarchyEpoch at the last refresh
   std::uint64_t _nextId = 1;

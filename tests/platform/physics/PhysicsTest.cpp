@@ -212,6 +212,38 @@ TEST_F(PhysicsTest, TheSameLaunchTwiceLandsOnTheSamePoint) {
   EXPECT_GT(first.back().z, 1.0f) << "the shot went somewhere";
 }
 
+// Rolling resistance slows a ball along its own heading, whichever way it rolls on the ground,
+// and by about rollingFriction · g.
+TEST_F(PhysicsTest, ARollingBallKeepsItsHeadingAndSlowsByRollingFrictionTimesG) {
+  const float rollingFriction = 0.1f;
+  for (float heading : {0.0f, 8.0f, 20.0f, 45.0f, 70.0f, 160.0f}) {
+    SCOPED_TRACE(heading);
+    Engine::ResetForTests();
+    clock = std::make_shared<ManualClock>();
+    Engine::SetClock(clock);
+    SceneObject* ground = Ground(0, 0, {60, 1, 60});
+    ground->GetComponent<BoxCollider>()->SetMaterial({0.6f, 0.0f, rollingFriction});
+    SceneObject* ball = Ball({0, kRadius, 0}, {0.6f, 0.0f, 0.0f});
+    StepFrames(5);
+    const Vector3 direction{std::sin(heading * kDegToRad), 0, std::cos(heading * kDegToRad)};
+    const float speed = 3;
+    // Rolling from the start: the spin that matches the speed, about the axis across the heading.
+    Body(ball)->SetVelocity(direction * speed);
+    Body(ball)->SetAngularVelocity(Vector3::Cross(Vector3::Up(), direction) * (speed / kRadius));
+    const Vector3 start = Pos(ball);
+    StepFrames(300);  // 5 s: long enough to stop
+
+    const Vector3 travel = Pos(ball) - start;
+    const float along = Vector3::Dot(travel, direction);
+    const float across = (travel - direction * along).Magnitude();
+    EXPECT_LT(Body(ball)->Velocity().Magnitude(), 0.05f) << "stopped";
+    EXPECT_LT(across, 0.02f * along) << "off its heading by " << across << " m over " << along << " m";
+    // v^2 / (2 a) with a = rollingFriction · g, within what a rolling ball's spin adds.
+    const float expected = speed * speed / (2 * rollingFriction * 9.81f);
+    EXPECT_NEAR(along, expected, 0.25f * expected);
+  }
+}
+
 TEST_F(PhysicsTest, DragScalesVelocityByOneOverOnePlusDragTimesStepEachStep) {
   Physics::SetGravity({0, 0, 0});
   SceneObject* ball = Ball({0, 0, 0});
