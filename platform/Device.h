@@ -58,7 +58,9 @@ class Device {
  public:
   // The live settings; tests change them directly. Loaded from resources on first use.
   static DeviceSettings& Settings();
+#ifdef PARVENZA_TEST_HOOKS
   static void ResetForTests();
+#endif
 
   static const std::string& ApplicationVersion() { return Settings().applicationVersion; }
   static const std::string& ApplicationIdentifier() { return Settings().applicationIdentifier; }

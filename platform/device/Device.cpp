@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 
 namespace Platform {
 namespace {
@@ -165,12 +166,15 @@ SystemLanguage ParseSystemLanguage(std::string_view name) {
 
 DeviceSettings& Device::Settings() { return State().settings; }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Device::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.settings = DeviceSettings{};
   state.openedUrls.clear();
 }
+PARVENZA_TEST_RESET("Platform::Device", State, &Device::ResetForTests);
+#endif
 
 const std::string& Device::DeviceUniqueIdentifier() {
   auto& state = State();

@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/preferences/FailingDiskVfs.h"
 #include "platform/preferences/PreferencesFile.h"
 #include "platform/preferences/PreferencesWriter.h"
@@ -280,6 +281,7 @@ void Preferences::DeleteAll() {
   s.dirty.clear();
   s.deleteAll = true;
 }
+PARVENZA_TEST_RESET("Platform::Preferences", State, [] { Preferences::Close(); Preferences::DeleteAll(); });
 
 void Preferences::CommitFrame() {
   State& s = S();

@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Platform {
 namespace {
@@ -601,6 +602,7 @@ void SdkMediation::DeliverDue() {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SdkMediation::ResetForTests() {
   {
     State& s = S();
@@ -638,5 +640,7 @@ void SdkMediation::ResetForTests() {
   }
   SdkMediationEvents::ClearAllForTests();
 }
+PARVENZA_TEST_RESET("Platform::SdkMediation", State, &SdkMediation::ResetForTests);
+#endif
 
 }  // namespace Platform
