@@ -281,7 +281,9 @@ void Preferences::DeleteAll() {
   s.dirty.clear();
   s.deleteAll = true;
 }
-PARVENZA_TEST_RESET("Platform::Preferences", State, [] { Preferences::Close(); Preferences::DeleteAll(); });
+// Close() leaves an empty store in memory with nothing pending (a DeleteAll() after it would
+// wipe the next file opened).
+PARVENZA_TEST_RESET("Platform::Preferences", State, &Preferences::Close);
 
 void Preferences::CommitFrame() {
   State& s = S();
