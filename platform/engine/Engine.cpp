@@ -403,6 +403,8 @@ void Engine::ResetForTests() {
   core.mainThread = std::this_thread::get_id();
   core.mainThreadFixed = false;
 }
+// The engine's reset covers the states it calls above (physics, input, render settings, web
+// requests, the Android bridge and its stand-ins, scene loads): they register nothing of their own.
 PARVENZA_TEST_RESET("Platform::Engine", Scene, &Engine::ResetForTests);
 #endif
 
