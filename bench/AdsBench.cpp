@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "ads/manager/AdsManager.h"
-#include "core/runtime/MainThreadExecutor.h"
+#include "bench/BenchScene.h"
 #include "platform/Engine.h"
 #include "platform/Preferences.h"
 #include "platform/SdkMediation.h"
@@ -17,30 +17,32 @@
 namespace {
 
 using Platform::Engine;
-using Platform::SdkAnswer;
+using Platform::SdkCallback;
 using Platform::SdkMediation;
+using Platform::SdkMessage;
 using Selvik::Services::Monetization::Ads::AdsManager;
 
 // A manager started on the shipped settings and the SDK stand-in; `ready`: a video has come.
+// The SDK lives as long as the process, as the real one does: the first manager starts it, the
+// next ones find it started. Whether a video is there is set as the SDK tells it, by its
+// availability callback.
 std::unique_ptr<AdsManager> StartedManager(bool ready) {
-  Engine::ResetForTests();
-  Selvik::Shell::MainThreadExecutor::ResetForTests();
-  Platform::Preferences::DeleteAll();
-  SdkMediation::ResetForTests();
-  AdsManager::ResetForTests();
-  if (!ready) SdkMediation::ScriptRewardedLoad(SdkAnswer::NoAnswer());
+  ClearScene();
+  Platform::Preferences::Close();
   auto manager = std::make_unique<AdsManager>();
   manager->Init();
   for (int frame = 0; frame < 3; ++frame) Engine::Step();
+  SdkMessage availability;
+  availability.callback = SdkCallback::RewardedVideoAvailabilityChanged;
+  availability.available = ready;
+  SdkMediation::Emit(availability);
+  Engine::Step();
   return manager;
 }
 
 void TearDown(std::unique_ptr<AdsManager>& manager) {
   manager.reset();
-  Engine::ResetForTests();
-  Selvik::Shell::MainThreadExecutor::ResetForTests();
-  SdkMediation::ResetForTests();
-  AdsManager::ResetForTests();
+  ClearScene();
 }
 
 void BM_BoolThroughPointerBaseline(benchmark::State& state) {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 
@@ -49,7 +50,7 @@ double Median(std::vector<double> v) {
 }
 
 void BM_AnimatorEvaluationPerCharacter(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   auto controller = AnimatorController::Load("Animation/Character");
   if (!controller) {
     state.SkipWithError("no character controller in the resources");
@@ -103,7 +104,7 @@ void BM_AnimatorEvaluationPerCharacter(benchmark::State& state) {
   state.counters["animator_median_ns"] = lm;
   state.counters["bare_median_ns"] = bm;
   state.counters["ratio"] = lm / std::max(bm, 1e-3);
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_AnimatorEvaluationPerCharacter)->Iterations(200000)->Unit(benchmark::kMicrosecond);
 

@@ -56,12 +56,12 @@ struct Profile {
 };
 PLATFORM_SERIALIZABLE(Profile, name, level, best, skins)
 
-// A store in memory, a cache that has forgotten everything, and the keys already written once,
-// so that both sides measure the steady state of rewriting known keys.
+// A store in memory and a cache that has forgotten everything (its keys and its memory, through
+// its own operations: the test reset is not in release builds).
 void Reset() {
+  DataCache::DeleteDataCache();
+  DataCache::ClearLists();
   Preferences::Close();
-  Preferences::DeleteAll();
-  DataCache::ResetForTests();
 }
 
 // Runs `cache` and `bare` (each given the key and the batch number, so that every write changes

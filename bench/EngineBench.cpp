@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "platform/Engine.h"
 
 namespace {
@@ -31,14 +32,14 @@ Routine EveryFrame() {
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
-  Engine::ResetForTests();  // the system clock: a real frame reads it once
+  ClearScene();  // the system clock: a real frame reads it once
   for (auto _ : state) Engine::Step();
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_EmptyFrame);
 
 void BM_FrameWithIdleComponents(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   const auto count = state.range(0);
   for (int i = 0; i < count; ++i) SceneObject::Create("Idle")->AddComponent<Idle>();
   Engine::Step();  // their Starts
@@ -46,23 +47,23 @@ void BM_FrameWithIdleComponents(benchmark::State& state) {
   state.counters["per_component"] = benchmark::Counter(
       static_cast<double>(state.iterations() * count),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_FrameWithIdleComponents)->Arg(1000);
 
 void BM_FrameWithPassiveComponents(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   const auto count = state.range(0);
   for (int i = 0; i < count; ++i) SceneObject::Create("Passive")->AddComponent<Passive>();
   Engine::Step();
   for (auto _ : state) Engine::Step();
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_FrameWithPassiveComponents)->Arg(1000);
 
 // Baseline: the same virtual Update over the same components, called from a plain loop.
 void BM_BaselineVirtualCalls(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   const auto count = state.range(0);
   std::vector<Component*> components;
   for (int i = 0; i < count; ++i)
@@ -74,12 +75,12 @@ void BM_BaselineVirtualCalls(benchmark::State& state) {
   state.counters["per_component"] = benchmark::Counter(
       static_cast<double>(state.iterations() * count),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_BaselineVirtualCalls)->Arg(1000);
 
 void BM_FrameWithRoutinesWaitingOneFrame(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   const auto count = state.range(0);
   auto* host = SceneObject::Create("Host")->AddComponent<Host>();
   for (int i = 0; i < count; ++i) host->StartRoutine(EveryFrame());
@@ -88,7 +89,7 @@ void BM_FrameWithRoutinesWaitingOneFrame(benchmark::State& state) {
   state.counters["per_resumption"] = benchmark::Counter(
       static_cast<double>(state.iterations() * count),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_FrameWithRoutinesWaitingOneFrame)->Arg(10000);
 

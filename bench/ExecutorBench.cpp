@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "platform/Engine.h"
 
@@ -23,17 +24,22 @@ using Selvik::Shell::MainThreadExecutor;
 constexpr int kThreads = 4;
 constexpr int kActions = 10000;
 
+// No executor: its object (kept across scene loads) is destroyed at the end of a frame. Every
+// benchmark drains what it queued, so nothing is left in the queues either.
+void TearDown() {
+  ClearScene();
+  if (MainThreadExecutor* executor = MainThreadExecutor::instance()) {
+    Platform::Destroy(executor->Owner());
+    Engine::Step();
+  }
+}
+
+// A new executor, started.
 MainThreadExecutor* FreshExecutor() {
-  Engine::ResetForTests();
-  MainThreadExecutor::ResetForTests();
+  TearDown();
   MainThreadExecutor::initEngineThread(true);
   Engine::Step();  // its Start
   return MainThreadExecutor::instance();
-}
-
-void TearDown() {
-  Engine::ResetForTests();
-  MainThreadExecutor::ResetForTests();
 }
 
 void BM_AtomicLoadBaseline(benchmark::State& state) {
@@ -64,8 +70,8 @@ void BM_IdleDrain(benchmark::State& state) {
 BENCHMARK(BM_IdleDrain)->ArgName("queue")->DenseRange(0, 3);
 
 void BM_EmptyFrame(benchmark::State& state) {
-  Engine::ResetForTests();
-  MainThreadExecutor::ResetForTests();
+  TearDown();
+  if (MainThreadExecutor::instance()) state.SkipWithError("an executor is still there");
   for (auto _ : state) Engine::Step();
   TearDown();
 }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/physics/BareBulletWorld.h"
@@ -68,7 +69,7 @@ struct LayerScene {
   };
 
   LayerScene() {
-    Engine::ResetForTests();
+    ClearScene();
     Physics::IgnoreLayerCollision(kBallLayer, kBallLayer);
     std::vector<Piece> course = Course();
     // Chunks are roots with their pieces as children, as a generated course is.
@@ -98,7 +99,10 @@ struct LayerScene {
     }
     Physics::Simulate(kStep);  // the world takes its bodies in
   }
-  ~LayerScene() { Engine::ResetForTests(); }
+  ~LayerScene() {
+    ClearScene();
+    Physics::IgnoreLayerCollision(kBallLayer, kBallLayer, false);
+  }
 
   void Shoot() {
     for (int b = 0; b < kBalls; ++b) {

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchScene.h"
 #include "platform/Engine.h"
 #include "platform/Web.h"
 #include "tests/support/LoopbackServer.h"
@@ -227,7 +228,7 @@ void ConcurrentGets(benchmark::State& state, bool paced) {
     return ScriptedAnswer::Delayed(delay, ScriptedAnswer::Json(R"({"ok":true})"));
   });
   const std::string url = server.Url("/creative");
-  Engine::ResetForTests();
+  ClearScene();
   std::vector<double> frameCosts;
   double worstWall = 0;
   double total = 0;
@@ -267,7 +268,7 @@ void ConcurrentGets(benchmark::State& state, bool paced) {
   state.counters["frame_median_us"] = frameCosts.empty() ? 0 : frameCosts[frameCosts.size() / 2] * 1e6;
   state.counters["frame_p99_us"] = frameCosts.empty() ? 0 : frameCosts[frameCosts.size() * 99 / 100] * 1e6;
   state.counters["frame_max_us"] = frameCosts.empty() ? 0 : frameCosts.back() * 1e6;
-  Engine::ResetForTests();
+  ClearScene();
 }
 
 void BM_Concurrent200Gets(benchmark::State& state) { ConcurrentGets(state, false); }
@@ -277,9 +278,9 @@ BENCHMARK(BM_Concurrent200GetsAt60Hz)->Arg(0)->Arg(100)->Iterations(5)->Unit(ben
 
 // Reference: a frame with nothing in flight (the pump reads one atomic).
 void BM_FrameWithNothingInFlight(benchmark::State& state) {
-  Engine::ResetForTests();
+  ClearScene();
   for (auto _ : state) Engine::Step();
-  Engine::ResetForTests();
+  ClearScene();
 }
 BENCHMARK(BM_FrameWithNothingInFlight);
 

@@ -48,8 +48,10 @@ class AdvertisingIdentifier {
   // Requests made since the last reset.
   static int Requests();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Nothing counted or waiting, answers as the settings say. Called by Android::ResetForTests.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

@@ -74,9 +74,11 @@ class Android {
   // end of every frame; main thread only. What a queued item throws is logged as an error.
   static void Pump();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: forgets queued work, registered classes and what the stand-ins recorded; the
   // stand-ins answer as their settings say again. Engine::ResetForTests calls it.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

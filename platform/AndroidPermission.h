@@ -26,8 +26,10 @@ class AndroidPermission {
 
   // Grants or withdraws a permission (tests, a desktop run's tooling).
   static void SetGranted(std::string_view permission, bool granted);
+#ifdef PARVENZA_TEST_HOOKS
   // Forgets SetGranted; the next query reads the settings again. Android::ResetForTests calls it.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

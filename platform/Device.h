@@ -58,8 +58,10 @@ class Device {
  public:
   // The live settings; tests change them directly. Loaded from resources on first use.
   static DeviceSettings& Settings();
+#ifdef PARVENZA_TEST_HOOKS
   // Default settings, no URL recorded and no URL opener installed.
   static void ResetForTests();
+#endif
 
   static const std::string& ApplicationVersion() { return Settings().applicationVersion; }
   static const std::string& ApplicationIdentifier() { return Settings().applicationIdentifier; }

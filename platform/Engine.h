@@ -117,6 +117,7 @@ class Engine {
   // The root objects of the scene, in creation order (templates excluded).
   static std::vector<SceneObject*> RootObjects();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: stops every routine (their RAII guards run), deletes every object (kept objects
   // and templates too) without OnDisable/OnDestroy (a test resets after its locals are gone),
   // drops every web request in flight without settling its promise (same reason), resets
@@ -125,6 +126,7 @@ class Engine {
   // signal state, installs a SystemClock and resets time, time scale, fixed step and frame
   // count to their defaults. The calling thread becomes the main thread until the first Step.
   static void ResetForTests();
+#endif
 };
 
 // Marks the tree of the object to survive Engine::LoadScene. A child marks its whole tree:

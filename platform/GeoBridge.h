@@ -64,8 +64,10 @@ class GeoBridge {
   // Calls made since the last reset, in order, and the number of bridge objects created.
   static std::vector<GeoBridgeCall> Calls();
   static int CreatedBridges();
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: settings from resources again, no failure, no calls recorded.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

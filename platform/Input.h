@@ -92,8 +92,10 @@ void ReleaseAll();
 
 // The engine: turns what was fed into this frame's view. Called once at the start of Step.
 void BeginFrame();
+#ifdef PARVENZA_TEST_HOOKS
 // Tests: nothing down, nothing pending, position (0, 0), default threshold.
 void ResetForTests();
+#endif
 
 }  // namespace Input
 

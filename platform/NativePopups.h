@@ -57,8 +57,10 @@ class NativePopups {
   // Every operation called, in order (failed ones included).
   static std::vector<NativePopupCall> Calls();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Nothing recorded or waiting, answers as the settings say. Called by Android::ResetForTests.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

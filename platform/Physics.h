@@ -236,9 +236,11 @@ void Simulate(double seconds);
 // Number of steps run since the world was made (tests).
 std::int64_t StepCount();
 
+#ifdef PARVENZA_TEST_HOOKS
 // Tests: the world is dropped (a new one is made on next use), gravity and the layer matrix
 // return to their defaults. Engine::ResetForTests calls it.
 void ResetForTests();
+#endif
 
 }  // namespace Physics
 

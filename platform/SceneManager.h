@@ -79,9 +79,11 @@ class SceneManager {
 
   // Runs the loads asked so far. Engine::Step calls it; main thread only.
   static void Pump();
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: forgets the build's scenes, the loaded scenes and the loads not yet run (their
   // promises never settle). Engine::ResetForTests calls it.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

@@ -143,9 +143,11 @@ class SdkMediation {
   // The receiver's Update: delivers every answer whose time has come, in time order.
   static void DeliverDue();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to a fresh SDK (unstarted, default scripts, no records, no pending answers), and
   // every handler of SdkMediationEvents removed.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

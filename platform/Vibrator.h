@@ -35,8 +35,10 @@ class Vibrator : public AndroidJavaObject {
 
   // Called by the activity stand-in when it hands the service out.
   static void CountServiceRequest();
+#ifdef PARVENZA_TEST_HOOKS
   // Nothing recorded. Called by Android::ResetForTests.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

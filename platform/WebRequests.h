@@ -85,6 +85,7 @@ class WebRequests {
   // Returns whether something is ready for the next Pump().
   static bool WaitForActivity(double maxSeconds);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: drops every request (engine reset); their promises never settle.
   static void ResetForTests();
 
@@ -93,6 +94,7 @@ class WebRequests {
   // certificate of its own can be reached; peer and host verification stay on. Empty: the
   // system's roots again.
   static void SetTrustedRootsForTests(std::string pem);
+#endif
 };
 
 }  // namespace Platform

@@ -6,11 +6,14 @@
 #include <optional>
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::Monetization::Ads {
 namespace {
 
+#ifdef PARVENZA_TEST_HOOKS
 const std::vector<const Platform::TypeInfo*>* _typesForTests = nullptr;
+#endif
 
 void WrongKind(const Platform::SettingsAsset& asset, std::string_view field, std::string_view expected) {
   const std::string& path = asset.ResourcePath();
@@ -64,7 +67,9 @@ void ReadEnum(const Platform::SettingsAsset& asset, const Platform::JsonNode& js
 }
 
 std::vector<const Platform::TypeInfo*> MediationConfigTypes() {
+#ifdef PARVENZA_TEST_HOOKS
   if (_typesForTests) return *_typesForTests;
+#endif
   std::vector<const Platform::TypeInfo*> types = Platform::TypeRegistry::DerivedFrom(AdsConfigTemplate::kFullName);
   std::erase_if(types, [](const Platform::TypeInfo* type) { return !type->CanCreate(); });
   return types;
@@ -140,6 +145,7 @@ void AdsConfigProvider::Read(const Platform::JsonNode& json) {
   ReadText(*this, json, "mediationConfig", mediationConfigPath);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AdsConfigProvider::SetInstanceForTests(std::shared_ptr<AdsConfigProvider> instance) {
   _instance = std::move(instance);
 }
@@ -147,5 +153,10 @@ void AdsConfigProvider::SetInstanceForTests(std::shared_ptr<AdsConfigProvider> i
 void AdsConfigProvider::SetMediationConfigTypesForTests(const std::vector<const Platform::TypeInfo*>* types) {
   _typesForTests = types;
 }
+PARVENZA_TEST_RESET("Selvik::Services::Monetization::Ads::AdsConfigProvider", State, [] {
+  AdsConfigProvider::SetInstanceForTests(nullptr);
+  AdsConfigProvider::SetMediationConfigTypesForTests(nullptr);
+});
+#endif
 
 }  // namespace Selvik::Services::Monetization::Ads

@@ -68,10 +68,12 @@ class AdsConfigProvider : public Platform::SettingsAsset {
   // The resource path the JSON asset links its mediation settings with ("" when none).
   const std::string& MediationConfigPath() const { return mediationConfigPath; }
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: the instance to use (null: load again on next use).
   static void SetInstanceForTests(std::shared_ptr<AdsConfigProvider> instance);
   // Tests: the settings types the lookup sees instead of the registry's (nullptr: the registry).
   static void SetMediationConfigTypesForTests(const std::vector<const Platform::TypeInfo*>* types);
+#endif
 
   int timeBetweenAds = 30;
   Platform::Handle<Platform::SceneObject> loadingScreenTemplate;

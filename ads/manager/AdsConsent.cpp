@@ -1,5 +1,6 @@
 #include "ads/manager/AdsConsent.h"
 
+#include "platform/TestHooks.h"
 #include "services/consent/GDPRManager.h"
 
 namespace Selvik::Services::Monetization::Ads {
@@ -43,8 +44,11 @@ AdsConsent::Subscription AdsConsent::OnAdsConsentChanged(Handler handler) {
   return source.subscribe(std::move(handler));
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AdsConsent::SetSourceForTests(Source source) {
   CurrentSource() = source.read || source.subscribe ? std::move(source) : ConsentServiceSource();
 }
+PARVENZA_TEST_RESET("Selvik::Services::Monetization::Ads::AdsConsent", State, [] { AdsConsent::SetSourceForTests({}); });
+#endif
 
 }  // namespace Selvik::Services::Monetization::Ads

@@ -61,8 +61,10 @@ class AdsConsent {
   // consent service can tell.
   static Subscription OnAdsConsentChanged(Handler handler);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: the source to use (an empty Source: back to the consent service).
   static void SetSourceForTests(Source source);
+#endif
 
  private:
   static Source& CurrentSource();

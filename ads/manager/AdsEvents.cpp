@@ -6,6 +6,7 @@
 #include "core/logging/ShellLog.h"
 #include "core/persistence/DataCache.h"
 #include "core/services/ServicesManager.h"
+#include "platform/TestHooks.h"
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/analytics/ProvidersNaming.h"
 
@@ -183,9 +184,12 @@ void AdsEvents::InitializeAdProvider(Ads::INIT_STATE state, const std::string& p
     Selvik::Shell::ShellLog::Log(Selvik::Shell::LogSource::Ads, "No analytics center: initialize ad provider not sent");
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AdsEvents::ResetForTests() {
   initialized = false;
   AD_COUNTS.clear();
 }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::Ads::AdsEvents", State, &AdsEvents::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::Ads

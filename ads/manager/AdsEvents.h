@@ -61,8 +61,10 @@ class AdsEvents {
   // The number of successful displays of the type (after Init).
   static int AdCount(AD_TYPE type);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to a new run (the stored record stays).
   static void ResetForTests();
+#endif
 
  private:
   static void AdsEvent(std::string_view baseName, AD_TYPE type, Ads::STATUS status, Ads::ACTION action, float value,

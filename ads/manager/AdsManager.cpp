@@ -13,6 +13,7 @@
 #include "core/runtime/GameTimer.h"
 #include "platform/ErrorMessage.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::Monetization::Ads {
 
@@ -28,7 +29,9 @@ using Services::ServiceStatus;
 
 namespace {
 
+#ifdef PARVENZA_TEST_HOOKS
 const std::vector<const Platform::TypeInfo*>* _providerTypesForTests = nullptr;
+#endif
 
 std::string ResultMessage(const std::string& error) { return error.empty() ? "success" : "error: " + error; }
 
@@ -86,7 +89,9 @@ ServiceStatus AdsManager::Init() {
 }
 
 std::vector<const Platform::TypeInfo*> AdsManager::GetTypesOfAdsProvider() {
+#ifdef PARVENZA_TEST_HOOKS
   if (_providerTypesForTests) return *_providerTypesForTests;
+#endif
   std::vector<const Platform::TypeInfo*> types = Platform::TypeRegistry::DerivedFrom(IAdsProvider::kFullName);
   std::erase_if(types, [](const Platform::TypeInfo* type) { return !type->CanCreate(); });
   return types;
@@ -244,6 +249,7 @@ void AdsManager::Reset() {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AdsManager::ResetForTests() {
   OnManagerInitialized.Clear();
   InterstitialLoaded.Clear();
@@ -258,10 +264,12 @@ void AdsManager::ResetForTests() {
   BannerHidden.Clear();
   _providerTypesForTests = nullptr;
 }
+PARVENZA_TEST_RESET("Selvik::Services::Monetization::Ads::AdsManager", State, &AdsManager::ResetForTests);
 
 void AdsManager::SetProviderTypesForTests(const std::vector<const Platform::TypeInfo*>* types) {
   _providerTypesForTests = types;
 }
+#endif
 
 // ---- Interstitial ------------------------------------------------------------------------------
 

@@ -121,10 +121,12 @@ class AdsManager : public Platform::Reflectable, public Services::IServiceAsync 
 
   // Every concrete provider implementation the program contains, by full name.
   static std::vector<const Platform::TypeInfo*> GetTypesOfAdsProvider();
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: the implementations GetTypesOfAdsProvider gives instead of the registry's (nullptr: the registry).
   static void SetProviderTypesForTests(const std::vector<const Platform::TypeInfo*>* types);
   // Tests: clears the static events and the provider types given for tests.
   static void ResetForTests();
+#endif
 
  private:
   void DefineProvider();

@@ -1,6 +1,7 @@
 #include "ads/noads/NoAdsManager.h"
 
 #include "core/persistence/DataCache.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::NoAds {
 
@@ -50,10 +51,13 @@ void NoAdsManager::Save() const {
   DataCache::CacheOne(NOADS_DATASTORE, _noAdsCache, -1, TIME_UNIT::Milliseconds, /*keepOnLogout=*/false);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void NoAdsManager::ResetForTests() {
   _instance.reset();
   OnNoAdsEnabled.Clear();
   OnNoAdsDisabled = nullptr;
 }
+PARVENZA_TEST_RESET("Selvik::NoAds::NoAdsManager", State, &NoAdsManager::ResetForTests);
+#endif
 
 }  // namespace Selvik::NoAds

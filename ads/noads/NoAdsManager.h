@@ -37,9 +37,11 @@ class NoAdsManager {
   // Reads the stored record (none valid: the flag is clear) and writes it back.
   void Init();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: forgets the manager as a new run would (the stored record stays) and drops every
   // listener.
   static void ResetForTests();
+#endif
 
  private:
   NoAdsManager() = default;

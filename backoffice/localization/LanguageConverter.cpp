@@ -3,6 +3,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/TestHooks.h"
+
 namespace Selvik::Services::DevTools::Language {
 namespace {
 
@@ -91,11 +93,14 @@ void LanguageConverter::LocalInit() {
   state.supportedLanguageLocal = std::move(table);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void LanguageConverter::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.supportedLanguageByBack.reset();
   state.supportedLanguageLocal.reset();
 }
+PARVENZA_TEST_RESET("Selvik::Services::DevTools::Language::LanguageConverter", State, &LanguageConverter::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::DevTools::Language

@@ -41,8 +41,10 @@ class LanguageConverter {
   static void BackInit();
   static void LocalInit();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to no tables.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Services::DevTools::Language

@@ -2,6 +2,7 @@
 
 #include "backoffice/models/ApplicationSettings.h"
 #include "core/persistence/WorkspaceSettings.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::Brevanta {
 namespace {
@@ -18,6 +19,7 @@ std::shared_ptr<Brevanta::Application> ApplicationController::Application() { re
 void ApplicationController::SetApplication(std::shared_ptr<Brevanta::Application> application) {
   Selected() = std::move(application);
 }
+PARVENZA_TEST_RESET("Selvik::Services::Brevanta::ApplicationController", State, [] { ApplicationController::SetApplication(nullptr); });
 
 std::shared_ptr<Brevanta::Application> ApplicationController::GetSelectedApplication() {
   return ApplicationSettings::Instance()->GetSelectedApplication();

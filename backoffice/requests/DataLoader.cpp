@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "platform/TestHooks.h"
 #include "platform/WebError.h"
 
 namespace Selvik::Services::DevTools {
@@ -61,7 +62,10 @@ Request::RequestsPool& DataLoader::REQUESTS_POOL() {
 
 Promise<bool> DataLoader::FlushRequestsPool(bool isSDKInit) { return REQUESTS_POOL().Flush(isSDKInit); }
 
+#ifdef PARVENZA_TEST_HOOKS
 void DataLoader::ResetForTests() { pool().reset(); }
+PARVENZA_TEST_RESET("Selvik::Services::DevTools::DataLoader", State, &DataLoader::ResetForTests);
+#endif
 
 Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
   struct Call {

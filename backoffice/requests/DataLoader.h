@@ -202,8 +202,10 @@ class DataLoader {
                         .file = std::move(file), .environment = environment});
   }
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: the pool is loaded again from the cache at its next use (a restart).
   static void ResetForTests();
+#endif
 
  private:
   // The static-data file's JSON when it is of the kind wanted (an array, or an object).

@@ -9,6 +9,7 @@
 #include "core/logging/ShellLog.h"
 #include "core/persistence/DataCache.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 #include "platform/Time.h"
 
 namespace Selvik::Shell {
@@ -192,9 +193,12 @@ const std::vector<std::string>& DataSave::Keys() { return Instance()._cachedKey;
 
 int DataSave::CurrentNbSet() { return rules().currentNbSet; }
 
+#ifdef PARVENZA_TEST_HOOKS
 void DataSave::ResetForTests() {
   instance().reset();
   rules() = PushRules{};
 }
+PARVENZA_TEST_RESET("Selvik::Shell::DataSave", State, &DataSave::ResetForTests);
+#endif
 
 }  // namespace Selvik::Shell

@@ -116,8 +116,10 @@ class DataSave {
   // Writes since the last push.
   static int CurrentNbSet();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: a new instance at next use, as at a restart (the cache is not touched).
   static void ResetForTests();
+#endif
 
  private:
   DataSave();

@@ -10,6 +10,7 @@
 #include "backoffice/requests/DataLoader.h"
 #include "core/logging/ShellLog.h"
 #include "core/persistence/WorkspaceSettings.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::DevTools::Request {
 
@@ -86,6 +87,9 @@ Promise<Platform::JsonNode> SDK::Ping() {
 
 bool SDK::HasFailed() { return state().hasFailed; }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SDK::ResetForTests() { state() = State{}; }
+PARVENZA_TEST_RESET("Selvik::Services::DevTools::Request::SDK", State, &SDK::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::DevTools::Request

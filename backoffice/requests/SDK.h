@@ -35,8 +35,10 @@ class SDK {
 
   // Whether the stored initialisation failed.
   static bool HasFailed();
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: no initialisation stored, not failed (a restart).
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Services::DevTools::Request

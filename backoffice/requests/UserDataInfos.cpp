@@ -5,6 +5,7 @@
 #include "core/persistence/DataCache.h"
 #include "platform/Device.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Shell {
 
@@ -30,6 +31,9 @@ void UserDataInfos::SaveFirstVersionPlayed() {
                         TIME_UNIT::Milliseconds, false);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void UserDataInfos::ResetForTests() { held().reset(); }
+PARVENZA_TEST_RESET("Selvik::Shell::UserDataInfos", State, &UserDataInfos::ResetForTests);
+#endif
 
 }  // namespace Selvik::Shell

@@ -20,8 +20,10 @@ class UserDataInfos {
   // version (never expiring, not kept at logout). Otherwise nothing.
   void SaveFirstVersionPlayed();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: a new instance at next use (a restart).
   static void ResetForTests();
+#endif
 
  private:
   UserDataInfos() = default;

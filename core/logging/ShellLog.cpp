@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/TextCase.h"
 
 namespace Selvik::Shell {
@@ -58,6 +59,7 @@ void ShellLog::SetConsoleTagEnablerObject(std::shared_ptr<ConsoleTagEnablerObjec
   std::lock_guard lock(AssetMutex());
   AssetSlot() = std::move(asset);
 }
+PARVENZA_TEST_RESET("Selvik::Shell::ShellLog", State, [] { ShellLog::SetConsoleTagEnablerObject(nullptr); });
 
 void ShellLog::CreateTagSettingsAsset() {
   auto asset = Platform::Resources::Load<ConsoleTagEnablerObject>(ConsoleTagEnablerObject::kResourcePath);

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
+#include "platform/TestHooks.h"
 #include "platform/Time.h"
 
 namespace Selvik::Shell {
@@ -658,6 +659,7 @@ bool DataCache::IsInitiliazed() {
 
 // ---- Tests -----------------------------------------------------------------------------------------
 
+#ifdef PARVENZA_TEST_HOOKS
 void DataCache::ResetForTests() {
   Platform::Engine::OnFocusChanged.Remove(kFocusHandler);
   Typed() = TypedState{};
@@ -669,5 +671,7 @@ void DataCache::ResetForTests() {
   records.isInitiliazed = false;
   records.pending.clear();
 }
+PARVENZA_TEST_RESET("Selvik::Shell::DataCache", State, &DataCache::ResetForTests);
+#endif
 
 }  // namespace Selvik::Shell

@@ -446,10 +446,12 @@ class DataCache {
   static std::int64_t GetTimeStamp(std::int64_t duration, TIME_UNIT timeUnit);
   static double GetOldTimeStamp();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: forgets every in-memory state as a restart would (typed cache, key list, flags, focus
   // subscription, record map, remove list, queued store steps, which then do nothing); the
   // preferences store is not touched.
   static void ResetForTests();
+#endif
 
  private:
   static void PutInCache(std::string_view key, std::any value);

@@ -8,6 +8,7 @@
 #include "core/persistence/SelvikEncryptionSettings.h"
 #include "platform/Crypto.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 
 namespace Shell::Tools::Encryption {
 namespace {
@@ -149,6 +150,9 @@ bool SelvikEncryption::HasPassPhrase() {
   return set;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SelvikEncryption::ResetForTests() { SetPassPhrase({}); }
+PARVENZA_TEST_RESET("Shell::Tools::Encryption::SelvikEncryption", State, &SelvikEncryption::ResetForTests);
+#endif
 
 }  // namespace Shell::Tools::Encryption

@@ -52,8 +52,10 @@ class SelvikEncryption {
   static void SetPassPhrase(std::string passPhrase);
   // Whether a pass phrase is set anywhere (the phrase itself is never handed out).
   static bool HasPassPhrase();
+#ifdef PARVENZA_TEST_HOOKS
   // Clears SetPassPhrase (tests).
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Shell::Tools::Encryption

@@ -5,6 +5,7 @@
 #include "core/persistence/SelvikEncryption.h"
 #include "platform/AndroidPermission.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::ExternalServices::DevTools {
 namespace {
@@ -40,6 +41,9 @@ void SharedData::SaveDataAndroid(const Platform::JsonNode& data, std::string_vie
 
 Platform::JsonNode SharedData::GetDataAndroid(std::string_view key) { return Platform::JsonNode(std::string()); }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SharedData::ResetForTests() { g_alreadyInit.store(false); }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::DevTools::SharedData", State, &SharedData::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::DevTools

@@ -50,8 +50,10 @@ class SharedData {
   // A new empty string node in this build.
   static Platform::JsonNode GetDataAndroid(std::string_view key);
 
+#ifdef PARVENZA_TEST_HOOKS
   // alreadyInit back to false (tests).
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Services::ExternalServices::DevTools

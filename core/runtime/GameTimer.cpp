@@ -4,6 +4,7 @@
 
 #include "core/runtime/MainThreadExecutor.h"
 #include "platform/Engine.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Shell {
 namespace {
@@ -56,6 +57,7 @@ void GameTimer::OnAppFocus(bool hasFocus) {
   MainThreadExecutor::ExecuteOnAppFocus(&GameTimer::OnAppFocus);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void GameTimer::ResetForTests() {
   _isInit = false;
   _focusOutTime = 0;
@@ -64,5 +66,7 @@ void GameTimer::ResetForTests() {
   _outOfFocus = false;
   _lastTime = 0;
 }
+PARVENZA_TEST_RESET("Selvik::Shell::GameTimer", State, &GameTimer::ResetForTests);
+#endif
 
 }  // namespace Selvik::Shell

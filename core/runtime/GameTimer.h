@@ -26,8 +26,10 @@ class GameTimer {
   // The focus handler (true: focus gained); re-registers itself for the next change.
   static void OnAppFocus(bool hasFocus);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to the state before the first read.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Shell

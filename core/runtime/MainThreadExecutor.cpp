@@ -11,6 +11,7 @@
 #include "core/runtime/ArgumentNullException.h"
 #include "core/runtime/Sequence.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Shell {
 namespace {
@@ -182,6 +183,7 @@ void MainThreadExecutor::StopAllRoutine() {
   if (MainThreadExecutor* executor = instance()) executor->StopAllRoutines();
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void MainThreadExecutor::ResetForTests() {
   actionQueuesFrameFunc.Clear();
   actionQueuesLateFrameFunc.Clear();
@@ -195,6 +197,8 @@ void MainThreadExecutor::ResetForTests() {
   g_instance.Reset();
   g_alreadyInstantiate = false;
 }
+PARVENZA_TEST_RESET("Selvik::Shell::MainThreadExecutor", Queues, &MainThreadExecutor::ResetForTests);
+#endif
 
 void MainThreadExecutor::OnCreate() {
   // An executor placed by other means brings the persistent one into being, and then stands

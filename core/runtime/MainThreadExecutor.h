@@ -78,9 +78,11 @@ class MainThreadExecutor : public Platform::Component {
   // the main thread.
   static void initEngineThread(bool visible);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: empties every queue (every-focus actions too), forgets the executor and clears
   // alreadyInstantiate. The engine's ResetForTests deletes the executor object itself.
   static void ResetForTests();
+#endif
 
   // Engine callbacks: each drains its queue. Public so that benchmarks can time a drain.
   void OnCreate() override;

@@ -12,6 +12,8 @@
 // after each fetch. SetInstance(nullptr) stands for a destroyed instance: the next Instance()
 // fetches again (Resources' cache gives back the same loaded asset) and runs OnInit again.
 //
+// Test builds: every instance is forgotten by Platform::TestHooks::ResetAll (SetInstance(nullptr)).
+//
 // Instance() and SetInstance() are safe from any thread; the instance's own fields are not
 // guarded (settings are read and changed on the main thread).
 #pragma once
@@ -24,6 +26,7 @@
 
 #include "core/runtime/ISettingsAssetSingleton.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 
 namespace Selvik::Shell {
@@ -65,6 +68,8 @@ class SettingsAssetSingleton : public Platform::SettingsAsset, public ISettingsA
   };
   static State& GetState() {
     static State state;
+    // Registered on first use: one reset per asset type that was ever read or set.
+    PARVENZA_TEST_RESET(Platform::TypeRegistryDetail::Demangle(typeid(T)), State, [] { SetInstance(nullptr); });
     return state;
   }
 

@@ -4,6 +4,7 @@
 
 #include "core/services/ServicesManager.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services {
 namespace {
@@ -57,9 +58,12 @@ void ServicesManagerEvents::RemoveOnServicesInitialized(const Platform::HandlerK
 void ServicesManagerEvents::InvokeOnServicesInstantiated() { Instantiated().Invoke(); }
 void ServicesManagerEvents::InvokeOnServicesInitialized() { Initialized().Invoke(); }
 
+#ifdef PARVENZA_TEST_HOOKS
 void ServicesManagerEvents::ClearForTests() {
   Instantiated().Clear();
   Initialized().Clear();
 }
+PARVENZA_TEST_RESET("Selvik::Services::ServicesManagerEvents", State, &ServicesManagerEvents::ClearForTests);
+#endif
 
 }  // namespace Selvik::Services

@@ -27,8 +27,10 @@ class ServicesManagerEvents {
   static void InvokeOnServicesInstantiated();
   static void InvokeOnServicesInitialized();
 
+#ifdef PARVENZA_TEST_HOOKS
   // Drops every handler (tests start from a clean slate).
   static void ClearForTests();
+#endif
 
  private:
   static Platform::Event<>& Instantiated();

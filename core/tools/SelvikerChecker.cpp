@@ -7,6 +7,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Tools {
 namespace {
@@ -76,11 +77,14 @@ void SelvikerChecker::SetAndroidWarningTemplate(Platform::SceneObject* warningTe
   State().warningTemplate = warningTemplate;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SelvikerChecker::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state._settings.reset();
   state.warningTemplate = nullptr;
 }
+PARVENZA_TEST_RESET("SelvikerChecker", State, &SelvikerChecker::ResetForTests);
+#endif
 
 }  // namespace Selvik::Tools

@@ -60,8 +60,10 @@ class SelvikerChecker {
   // Templates are built in code: the app registers the one that stands for kAndroidWarningPath.
   static void SetAndroidWarningTemplate(Platform::SceneObject* warningTemplate);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Forgets the settings and the template (tests).
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Tools

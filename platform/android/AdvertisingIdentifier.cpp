@@ -87,6 +87,7 @@ int AdvertisingIdentifier::Requests() {
   return state.requests;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AdvertisingIdentifier::ResetForTests() {
   auto& state = State();
   std::deque<Callback> waiting;
@@ -98,5 +99,6 @@ void AdvertisingIdentifier::ResetForTests() {
     state.requests = 0;
   }
 }
+#endif
 
 }  // namespace Platform

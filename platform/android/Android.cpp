@@ -141,6 +141,7 @@ void Android::Pump() {
   RunAll(answers, "main thread");
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Android::ResetForTests() {
   auto& state = State();
   std::map<std::string, std::shared_ptr<AndroidJavaClass>, std::less<>> classes;
@@ -162,5 +163,6 @@ void Android::ResetForTests() {
   AdvertisingIdentifier::ResetForTests();
   AndroidPermission::ResetForTests();
 }
+#endif
 
 }  // namespace Platform

@@ -49,10 +49,12 @@ void AndroidPermission::SetGranted(std::string_view permission, bool granted) {
     set.erase(found);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AndroidPermission::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
   state.granted.reset();
 }
+#endif
 
 }  // namespace Platform

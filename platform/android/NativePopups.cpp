@@ -132,6 +132,7 @@ std::vector<NativePopupCall> NativePopups::Calls() {
   return state.calls;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void NativePopups::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
@@ -141,6 +142,7 @@ void NativePopups::ResetForTests() {
   state.failNext.reset();
   state.calls.clear();
 }
+#endif
 
 namespace AndroidInternal {
 std::shared_ptr<AndroidJavaClass> MakeNativePopupsClass() { return std::make_shared<NativePopupsClass>(); }

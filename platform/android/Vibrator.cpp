@@ -66,6 +66,7 @@ void Vibrator::CountServiceRequest() {
   ++state.serviceRequests;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Vibrator::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
@@ -73,5 +74,6 @@ void Vibrator::ResetForTests() {
   state.serviceRequests = 0;
   state.hasVibrator.reset();
 }
+#endif
 
 }  // namespace Platform

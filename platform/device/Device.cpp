@@ -14,6 +14,7 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/UrlOpener.h"
+#include "platform/TestHooks.h"
 
 namespace Platform {
 namespace {
@@ -168,6 +169,7 @@ SystemLanguage ParseSystemLanguage(std::string_view name) {
 
 DeviceSettings& Device::Settings() { return State().settings; }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Device::ResetForTests() {
   auto& state = State();
   std::lock_guard lock(state.mutex);
@@ -175,6 +177,8 @@ void Device::ResetForTests() {
   state.openedUrls.clear();
   UrlOpener::Install(nullptr);
 }
+PARVENZA_TEST_RESET("Platform::Device", State, &Device::ResetForTests);
+#endif
 
 const std::string& Device::DeviceUniqueIdentifier() {
   auto& state = State();

@@ -14,6 +14,7 @@
 #include <csignal>
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/engine/EngineCore.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/scene3d/Light.h"
@@ -370,6 +371,7 @@ void Engine::LoadScene() {
 
 std::vector<SceneObject*> Engine::RootObjects() { return Core().roots; }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Engine::ResetForTests() {
   auto& core = Core();
   if (core.inStep || core.dispatchDepth > 0) {
@@ -401,6 +403,10 @@ void Engine::ResetForTests() {
   core.mainThread = std::this_thread::get_id();
   core.mainThreadFixed = false;
 }
+// The engine's reset covers the states it calls above (physics, input, render settings, web
+// requests, the Android bridge and its stand-ins, scene loads): they register nothing of their own.
+PARVENZA_TEST_RESET("Platform::Engine", Scene, &Engine::ResetForTests);
+#endif
 
 // ---- scene functions ----
 

@@ -164,11 +164,13 @@ void SceneManager::Pump() {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SceneManager::ResetForTests() {
   auto& state = State();
   state.build.clear();
   state.loaded.clear();
   state.pending.clear();
 }
+#endif
 
 }  // namespace Platform

@@ -4,6 +4,7 @@
 
 #include "platform/JsonNode.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 
 namespace Platform {
 namespace {
@@ -91,6 +92,7 @@ int GeoBridge::CreatedBridges() {
   return state.created;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void GeoBridge::ResetForTests() {
   BridgeState& state = State();
   std::lock_guard lock(state.mutex);
@@ -99,5 +101,7 @@ void GeoBridge::ResetForTests() {
   state.calls.clear();
   state.created = 0;
 }
+PARVENZA_TEST_RESET("Platform::GeoBridge", State, &GeoBridge::ResetForTests);
+#endif
 
 }  // namespace Platform

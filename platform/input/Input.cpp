@@ -198,6 +198,8 @@ void BeginFrame() {
   s.pendingText.clear();
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void ResetForTests() { S() = State{}; }
+#endif
 
 }  // namespace Platform::Input

@@ -263,6 +263,7 @@ std::int64_t StepCount() {
   return world ? world->StepCount() : 0;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void ResetForTests() {
   PhysicsWorld::Drop();
   g_gravity = {0, -9.81f, 0};
@@ -271,6 +272,7 @@ void ResetForTests() {
   for (int layer = 0; layer < SceneObject::kLayerCount; ++layer)
     Detail::SetLayerMaskRow(layer, 0xFFFFFFFFu);
 }
+#endif
 
 }  // namespace Physics
 

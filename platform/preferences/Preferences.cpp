@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/preferences/FailingDiskVfs.h"
 #include "platform/preferences/PreferencesFile.h"
 #include "platform/preferences/PreferencesWriter.h"
@@ -280,6 +281,9 @@ void Preferences::DeleteAll() {
   s.dirty.clear();
   s.deleteAll = true;
 }
+// Close() leaves an empty store in memory with nothing pending (a DeleteAll() after it would
+// wipe the next file opened).
+PARVENZA_TEST_RESET("Platform::Preferences", State, &Preferences::Close);
 
 void Preferences::CommitFrame() {
   State& s = S();

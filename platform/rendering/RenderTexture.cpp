@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/rendering/Texture2D.h"
 
 namespace Platform {
@@ -67,5 +68,6 @@ int RenderTexture::TemporaryCount() { return static_cast<int>(Temporaries().size
 std::shared_ptr<RenderTexture> RenderTexture::Active() { return ActiveSlot(); }
 
 void RenderTexture::SetActive(std::shared_ptr<RenderTexture> texture) { ActiveSlot() = std::move(texture); }
+PARVENZA_TEST_RESET("Platform::RenderTexture", State, [] { RenderTexture::SetActive(nullptr); });
 
 }  // namespace Platform

@@ -67,7 +67,9 @@ void SetFogDistances(float start, float end) {
   S().fogStart = std::max(0.0f, start);
   S().fogEnd = std::max(S().fogStart, end);
 }
+#ifdef PARVENZA_TEST_HOOKS
 void ResetForTests() { S() = Settings{}; }
+#endif
 
 }  // namespace RenderSettings
 

@@ -63,8 +63,10 @@ float FogStartDistance();
 float FogEndDistance();
 void SetFogDistances(float start, float end);
 
+#ifdef PARVENZA_TEST_HOOKS
 // Tests: the defaults again.
 void ResetForTests();
+#endif
 
 }  // namespace RenderSettings
 

@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace Platform {
 namespace {
@@ -603,6 +604,7 @@ void SdkMediation::DeliverDue() {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SdkMediation::ResetForTests() {
   {
     State& s = S();
@@ -640,5 +642,7 @@ void SdkMediation::ResetForTests() {
   }
   SdkMediationEvents::ClearAllForTests();
 }
+PARVENZA_TEST_RESET("Platform::SdkMediation", State, &SdkMediation::ResetForTests);
+#endif
 
 }  // namespace Platform

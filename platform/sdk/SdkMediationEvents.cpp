@@ -75,6 +75,7 @@ void SdkMediationEvents::Raise(const SdkMessage& message) {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void SdkMediationEvents::ClearAllForTests() {
   RewardedVideoAdClosed.Clear();
   RewardedVideoAdRewarded.Clear();
@@ -99,5 +100,6 @@ void SdkMediationEvents::ClearAllForTests() {
   SdkInitializationCompleted.Clear();
   ReceiverHandle().Reset();
 }
+#endif
 
 }  // namespace Platform

@@ -50,8 +50,10 @@ class SdkMediationEvents : public Component {
   // Raises the event of the message's callback with its argument (main thread).
   static void Raise(const SdkMessage& message);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: removes every handler of every event and forgets the receiver.
   static void ClearAllForTests();
+#endif
 
   void OnCreate() override;
   void Update() override;

@@ -62,6 +62,7 @@ CURLSH* SharedCache() {
   return share.Get();
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 namespace {
 std::mutex g_rootsMutex;
 std::shared_ptr<const std::string> g_roots;
@@ -76,5 +77,6 @@ std::shared_ptr<const std::string> TrustedRoots() {
   std::lock_guard lock(g_rootsMutex);
   return g_roots;
 }
+#endif
 
 }  // namespace Platform::WebDetail

@@ -21,9 +21,12 @@ bool EnsureCurl();
 // before building anything that holds transfers, so that it is destroyed after them.
 CURLSH* SharedCache();
 
+#ifdef PARVENZA_TEST_HOOKS
 // The PEM roots that replace the system's for new transfers (WebRequests::SetTrustedRootsForTests),
-// or null for the system's. Safe from any thread.
+// or null for the system's. Safe from any thread. Test builds only: the release game always
+// verifies peers against the system's roots.
 void SetTrustedRoots(std::string pem);
 std::shared_ptr<const std::string> TrustedRoots();
+#endif
 
 }  // namespace Platform::WebDetail

@@ -157,10 +157,12 @@ void CurlTransfer::Setup(const TransferOptions& options, const HttpUrl& url) {
   curl_easy_setopt(_easy, CURLOPT_SSL_VERIFYHOST, 2L);
   curl_easy_setopt(_easy, CURLOPT_DNS_CACHE_TIMEOUT, kDnsCacheTimeoutSeconds);
   if (CURLSH* share = SharedCache()) curl_easy_setopt(_easy, CURLOPT_SHARE, share);
+#ifdef PARVENZA_TEST_HOOKS
   if (std::shared_ptr<const std::string> roots = TrustedRoots()) {
     curl_blob blob{const_cast<char*>(roots->data()), roots->size(), CURL_BLOB_COPY};
     curl_easy_setopt(_easy, CURLOPT_CAINFO_BLOB, &blob);
   }
+#endif
   if (!options.downloadFile.empty() && _request.timeoutSeconds <= 0) {
     // A download of a large file may rightly take long: without a time-out of its own it is
     // bounded by stalls instead (connect, or under a byte per second, for the default time).

@@ -440,10 +440,12 @@ bool WebRequests::WaitForActivity(double maxSeconds) {
   return EngineMulti::Get().Wait(maxSeconds);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void WebRequests::ResetForTests() {
   if (g_built.load()) EngineMulti::Get().Reset();
 }
 
 void WebRequests::SetTrustedRootsForTests(std::string pem) { WebDetail::SetTrustedRoots(std::move(pem)); }
+#endif
 
 }  // namespace Platform

@@ -12,6 +12,7 @@
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/analytics/AnalyticsCenter.h"
 
@@ -143,10 +144,13 @@ void ABTesting::SetIronSourceSegment(const std::string& abTestName, const std::o
 
 const std::string& ABTesting::CurrentUserSegment() { return currentSegment(); }
 
+#ifdef PARVENZA_TEST_HOOKS
 void ABTesting::ResetForTests() {
   currentSegment().clear();
   OnUserSegment.Clear();
 }
+PARVENZA_TEST_RESET("Selvik::ZTK::ABTesting::ABTesting", State, &ABTesting::ResetForTests);
+#endif
 
 void ABTesting::Start() {
   for (const ABTestingConfig& config : ABTestingConfigs) {

@@ -55,7 +55,9 @@ class ABTesting : public Tools::Class::SceneSingleton<ABTesting> {
   // The user segment set last in this run, "" before the first; and its change.
   static const std::string& CurrentUserSegment();
   static Platform::Event<const std::string&> OnUserSegment;
+#ifdef PARVENZA_TEST_HOOKS
   static void ResetForTests();
+#endif
 
   // The tests, as the designer filled them (empty when the component was created by code).
   std::vector<ABTestingConfig> ABTestingConfigs;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/logging/ShellLog.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::ExternalServices::Analytics {
 namespace {
@@ -35,6 +36,7 @@ std::shared_ptr<AnalyticsProviderConfig> AnalyticsProviderConfig::Instance() {
 void AnalyticsProviderConfig::SetInstance(std::shared_ptr<AnalyticsProviderConfig> instance) {
   InstanceSlot() = std::move(instance);
 }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::Analytics::AnalyticsProviderConfig", State, [] { AnalyticsProviderConfig::SetInstance(nullptr); });
 
 std::vector<const Platform::TypeInfo*> AnalyticsProviderConfig::TemplateTypes() {
   std::vector<const Platform::TypeInfo*> types;

@@ -3,6 +3,7 @@
 #include "core/persistence/DataCache.h"
 #include "core/runtime/GameTimer.h"
 #include "platform/Device.h"
+#include "platform/TestHooks.h"
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/analytics/ProvidersNaming.h"
 #include "services/analytics/internal/CenterLookup.h"
@@ -65,10 +66,13 @@ void CommonEvents::Save() {
   DataCache::CacheJSONObject(CACHE_KEY, record, -1, TIME_UNIT::Milliseconds, /*keepOnLogout=*/true);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void CommonEvents::ResetForTests() {
   _sessionCount = 0;
   _alreadyInit = false;
   _lastOpenedMenuTime = 0;
 }
+PARVENZA_TEST_RESET("CommonEvents", State, &CommonEvents::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::Analytics

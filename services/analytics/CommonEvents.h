@@ -25,8 +25,10 @@ class CommonEvents {
 
   static void OpenMenu(const std::string& menu);
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to the state of a new run (the stored record stays).
   static void ResetForTests();
+#endif
 
  private:
   static void Init(AnalyticsCenter& center);

@@ -5,6 +5,7 @@
 #include "core/persistence/DataCache.h"
 #include "core/runtime/GameTimer.h"
 #include "core/services/ServicesManager.h"
+#include "platform/TestHooks.h"
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/analytics/ProvidersNaming.h"
 #include "services/analytics/internal/CenterLookup.h"
@@ -151,6 +152,7 @@ void HyperCasualGameEvents::EndGameFailed(std::string_view deathItem, int comple
   EndGame(COMPLETION_STATUS::FAIL, -1, deathItem, completionRate, std::move(customParameters));
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void HyperCasualGameEvents::ResetForTests() {
   _initialized = false;
   _timeGameStarted = 0;
@@ -160,5 +162,7 @@ void HyperCasualGameEvents::ResetForTests() {
   _analyticsCenter = nullptr;
   _centerRegistry = nullptr;
 }
+PARVENZA_TEST_RESET("HyperCasualGameEvents", State, &HyperCasualGameEvents::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::Analytics

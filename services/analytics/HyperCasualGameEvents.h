@@ -56,8 +56,10 @@ class HyperCasualGameEvents {
   static void EndGameSuccess(float score = -1, ParameterMap customParameters = {});
   static void EndGameFailed(std::string_view deathItem, int completionRate, ParameterMap customParameters = {});
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to the state of a new run (the stored record stays).
   static void ResetForTests();
+#endif
 
  private:
   using Counts = Tools::Dictionary<std::string, int>;

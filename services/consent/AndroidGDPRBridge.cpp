@@ -60,10 +60,12 @@ std::string AndroidGDPRBridge::GetTimeZone() {
   }
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void AndroidGDPRBridge::ResetForTests() {
   _enginePlayerClass = false;
   _bridge.reset();
   _engineActivity.reset();
 }
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::GDPR

@@ -27,8 +27,10 @@ class AndroidGDPRBridge : public EditorGDPRBridge {
   std::string GetIsoCode() override;
   std::string GetTimeZone() override;
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: forget the bridge object and the activity, as a new run would.
   static void ResetForTests();
+#endif
 
  protected:
   // The engine's Android player class has been looked up (its "currentActivity" read).

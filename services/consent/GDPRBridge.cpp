@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/TestHooks.h"
+
 namespace Selvik::Services::ExternalServices::GDPR {
 namespace {
 
@@ -17,9 +19,12 @@ GDPRBridge& GDPRBridge::Instance() {
   return *Held();
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void GDPRBridge::ResetForTests() {
   Held().reset();
   AndroidGDPRBridge::ResetForTests();
 }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::GDPR::GDPRBridge", State, &GDPRBridge::ResetForTests);
+#endif
 
 }  // namespace Selvik::Services::ExternalServices::GDPR

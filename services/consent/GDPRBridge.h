@@ -13,8 +13,10 @@ class GDPRBridge : public AndroidGDPRBridge {
  public:
   // The single bridge, created on first use and kept for the run. Main thread only.
   static GDPRBridge& Instance();
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: the next Instance() is a new bridge that asks the region again.
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Selvik::Services::ExternalServices::GDPR

@@ -1,6 +1,7 @@
 #include "services/consent/GDPRConfig.h"
 
 #include "core/logging/ShellLog.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::Services::ExternalServices::GDPR {
 
@@ -25,5 +26,6 @@ std::shared_ptr<GDPRConfig> GDPRConfig::Instance() {
 }
 
 void GDPRConfig::SetInstance(std::shared_ptr<GDPRConfig> config) { _instance = std::move(config); }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::GDPR::GDPRConfig", State, [] { GDPRConfig::SetInstance(nullptr); });
 
 }  // namespace Selvik::Services::ExternalServices::GDPR

@@ -4,6 +4,7 @@
 #include "core/persistence/DataCache.h"
 #include "core/runtime/MainThreadExecutor.h"
 #include "core/services/ServicesManager.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/consent/GDPRBridge.h"
 #include "services/consent/SelvikGDPRProvider.h"
@@ -30,6 +31,7 @@ GDPRManager* GDPRManager::Find() {
   return registry->GetService<GDPRManager>();
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void GDPRManager::ClearEventsForTests() {
   OnConsentChanged.Clear();
   OnAdsConsentChanged.Clear();
@@ -37,6 +39,8 @@ void GDPRManager::ClearEventsForTests() {
   OnPopUpShown.Clear();
   OnPopUpClosed.Clear();
 }
+PARVENZA_TEST_RESET("Selvik::Services::ExternalServices::GDPR::GDPRManager", State, &GDPRManager::ClearEventsForTests);
+#endif
 
 ServiceStatus GDPRManager::Init() {
   if (_provider) return ServiceStatus::SUCCESS;

@@ -96,8 +96,10 @@ class GDPRManager : public Platform::Reflectable, public IServiceAsync {
   static inline GDPRPopUpShownEvent OnPopUpShown;
   // The popup closed through its closing state.
   static inline GDPROnPopUpClosedEvent OnPopUpClosed;
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: drops every listener of the static events.
   static void ClearEventsForTests();
+#endif
 
  private:
   void DefineProvider();

@@ -3,6 +3,7 @@
 #include "core/persistence/DataCache.h"
 #include "platform/AdvertisingIdentifier.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 
 namespace Selvik::IDFA {
 
@@ -29,6 +30,9 @@ void IdfaAndroidBridge::RetrieveAdvertisingId(Callback callback) {
       });
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void IdfaAndroidBridge::ResetForTests() { _idfa.clear(); }
+PARVENZA_TEST_RESET("Selvik::IDFA::IdfaAndroidBridge", State, &IdfaAndroidBridge::ResetForTests);
+#endif
 
 }  // namespace Selvik::IDFA

@@ -34,7 +34,9 @@ class IdfaAndroidBridge : public IdfaEditorBridge {
   // the consent it stands for.
   static void RetrieveAdvertisingId(Callback callback);
 
+#ifdef PARVENZA_TEST_HOOKS
   static void ResetForTests();
+#endif
 
  private:
   // The identifier in memory.

@@ -1,6 +1,7 @@
 #include "services/device/AndroidDialog.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/device/AndroidNative.h"
 #include "services/device/internal/ButtonIndex.h"
@@ -10,6 +11,7 @@ namespace Selvik::Services::MetaGame::Rating {
 PLATFORM_REGISTER_COMPONENT(AndroidDialog, "Selvik.Services.MetaGame.Rating.AndroidDialog");
 
 Platform::Event<MESSAGE_STATE> AndroidDialog::onDialogPopupComplete;
+PARVENZA_TEST_RESET("Selvik::Services::MetaGame::Rating::AndroidDialog", State, [] { AndroidDialog::onDialogPopupComplete.Clear(); });
 
 AndroidDialog* AndroidDialog::Create(const std::string& title, const std::string& message) {
   return Create(title, message, "Yes", "No");

@@ -1,6 +1,7 @@
 #include "services/device/AndroidMessage.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/device/AndroidNative.h"
 #include "services/device/internal/ButtonIndex.h"
@@ -10,6 +11,7 @@ namespace Selvik::Services::MetaGame::Rating {
 PLATFORM_REGISTER_COMPONENT(AndroidMessage, "Selvik.Services.MetaGame.Rating.AndroidMessage");
 
 Platform::Event<MESSAGE_STATE> AndroidMessage::onMessagePopupComplete;
+PARVENZA_TEST_RESET("Selvik::Services::MetaGame::Rating::AndroidMessage", State, [] { AndroidMessage::onMessagePopupComplete.Clear(); });
 
 AndroidMessage* AndroidMessage::Create(const std::string& title, const std::string& message) {
   return Create(title, message, "Ok");

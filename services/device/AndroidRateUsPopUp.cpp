@@ -1,6 +1,7 @@
 #include "services/device/AndroidRateUsPopUp.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/device/AndroidNative.h"
 #include "services/device/internal/ButtonIndex.h"
@@ -10,6 +11,7 @@ namespace Selvik::Services::MetaGame::Rating {
 PLATFORM_REGISTER_COMPONENT(AndroidRateUsPopUp, "Selvik.Services.MetaGame.Rating.AndroidRateUsPopUp");
 
 Platform::Event<MESSAGE_STATE> AndroidRateUsPopUp::onRateUSPopupComplete;
+PARVENZA_TEST_RESET("Selvik::Services::MetaGame::Rating::AndroidRateUsPopUp", State, [] { AndroidRateUsPopUp::onRateUSPopupComplete.Clear(); });
 
 AndroidRateUsPopUp* AndroidRateUsPopUp::Create() { return Create("Like the Game?", "Rate US"); }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Android.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/Vibrator.h"
 
 namespace Selvik::ZTK::FeedbackHaptic {
@@ -47,11 +48,14 @@ Platform::AndroidJavaObjectPtr FeedbackHapticHandler::vibrator() {
   return side().vibrator;
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void FeedbackHapticHandler::ResetForTests() {
   side() = AndroidSide{};
   _feedbackGeneratorsSetUp = false;
   Debug = true;
 }
+PARVENZA_TEST_RESET("FeedbackHapticHandler", State, &FeedbackHapticHandler::ResetForTests);
+#endif
 
 void FeedbackHapticHandler::Init() {
   EnsureFirstUse();

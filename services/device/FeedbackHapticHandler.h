@@ -34,8 +34,10 @@ class FeedbackHapticHandler {
   // Whether the preparation logs its lines.
   static inline bool Debug = true;
 
+#ifdef PARVENZA_TEST_HOOKS
   // Tests: back to the state before first use (a restart).
   static void ResetForTests();
+#endif
 
  private:
   // Prepares the generators, once per run.

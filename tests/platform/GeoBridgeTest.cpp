@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -10,8 +11,8 @@ using Platform::GeoBridge;
 
 class GeoBridgeTest : public ::testing::Test {
  protected:
-  void SetUp() override { GeoBridge::ResetForTests(); }
-  void TearDown() override { GeoBridge::ResetForTests(); }
+  void SetUp() override { Platform::TestHooks::ResetAll(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
   ScopedResourceRoot resources;
 };
 

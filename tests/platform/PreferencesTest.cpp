@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "platform/preferences/SqliteFile.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +515,22 @@ TEST_F(PreferencesTest, WritersOnManyThreadsLoseNothing) {
       const std::string key = "t" + std::to_string(t) + " " + std::to_string(i);
       ASSERT_EQ(Preferences::GetInt(key, -1), i % 3 == 0 ? -1 : i) << key;
     }
+}
+
+// The fixtures' reset between two tests: the store in memory is emptied and nothing of it is left
+// to fall on the next file a test opens.
+TEST_F(PreferencesTest, TestResetEmptiesTheStoreAndSparesTheNextFileOpened) {
+  ASSERT_TRUE(Preferences::Open(_file));
+  Preferences::SetInt("coins", 120);
+  ASSERT_TRUE(Preferences::Save());
+  Preferences::Close();
+  Preferences::SetInt("in memory", 1);
+
+  Platform::TestHooks::ResetAll();
+  EXPECT_FALSE(Preferences::HasKey("in memory"));
+  ASSERT_TRUE(Preferences::Open(_file));
+  EXPECT_EQ(Preferences::GetInt("coins"), 120);
+  EXPECT_FALSE(Preferences::HasKey("in memory"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // PlayerServicesTest: the fixture of the A/B testing, advertising-id consent, rating popup and
 // haptics tests: the analytics fixture (empty store in memory, empty resources, all log tags on,
 // lines captured, the recording providers "Alpha", "Amplitude" and "Beta" as the gameplay
-// providers), with the user-data store and the first-session record forgotten too, and the
-// Android stand-ins at their defaults (the engine reset).
+// providers; the user-data store, the first-session record and the Android stand-ins are
+// forgotten with every other process-wide state), and a Restart within a test.
 //
 //   TEST_F(PlayerServicesTest, Example) {
 //     StartServices();                   // a registry with the analytics center
@@ -27,16 +27,6 @@
 
 class PlayerServicesTest : public AnalyticsTest {
  protected:
-  void SetUp() override {
-    AnalyticsTest::SetUp();
-    ForgetUserData();
-  }
-
-  void TearDown() override {
-    AnalyticsTest::TearDown();
-    ForgetUserData();
-  }
-
   // A service registry with the analytics center followed by these services (full names); its
   // creation initialises them in that order.
   Selvik::Services::ServicesManager& StartServices(const std::vector<std::string>& services = {}) {

@@ -1,13 +1,17 @@
 #include "tests/support/EngineFixture.h"
 
+#include "platform/TestHooks.h"
+
 void EngineTest::SetUp() {
-  Platform::Engine::ResetForTests();
   clock = std::make_shared<Platform::ManualClock>();
-  Platform::Engine::SetClock(clock);
-  Platform::Time::SetMaximumDeltaTime(24 * 3600.0);
+  // The clock goes in before the other states reset: some take "now" as the start of the run.
+  Platform::TestHooks::ResetAll([this] {
+    Platform::Engine::SetClock(clock);
+    Platform::Time::SetMaximumDeltaTime(24 * 3600.0);
+  });
 }
 
-void EngineTest::TearDown() { Platform::Engine::ResetForTests(); }
+void EngineTest::TearDown() { Platform::TestHooks::ResetAll(); }
 
 void EngineTest::Step(double seconds) {
   clock->Advance(seconds);

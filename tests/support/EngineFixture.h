@@ -1,6 +1,8 @@
 // EngineTest: the gtest fixture for every test that touches the engine. Each test starts from
 // an empty scene on a ManualClock, frame count 0, time scale 1, and ends with the scene torn
-// down again (so no object, routine, hook or event handler leaks into the next test).
+// down again (so no object, routine, hook or event handler leaks into the next test). Both
+// ends run Platform::TestHooks::ResetAll, so every other process-wide state (caches, stand-ins,
+// settings held in memory, static events, the executor's queues) is forgotten as well.
 //
 //   TEST_F(EngineTest, BallFallsOneMeterInOneSecond) {
 //     auto* ball = Platform::SceneObject::Create("Ball")->AddComponent<Falling>();

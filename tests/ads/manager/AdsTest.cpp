@@ -4,23 +4,9 @@
 #include <stdexcept>
 
 #include "ads/manager/AdsConfigProvider.h"
-#include "ads/manager/AdsConsent.h"
-#include "ads/manager/AdsEvents.h"
-#include "ads/noads/NoAdsManager.h"
-#include "backoffice/requests/UserDataInfos.h"
-#include "core/persistence/DataCache.h"
 #include "core/services/ServicesManager.h"
-#include "core/services/ServicesManagerEvents.h"
-#include "platform/Device.h"
-#include "platform/GeoBridge.h"
-#include "services/consent/GDPRBridge.h"
-#include "services/consent/GDPRConfig.h"
 #include "services/consent/GDPRManager.h"
-#include "platform/Preferences.h"
-#include "platform/SdkMediation.h"
 #include "platform/TypeRegistry.h"
-#include "services/abtesting/ABTesting.h"
-#include "services/analytics/AnalyticsProviderConfig.h"
 
 namespace AdsTesting {
 
@@ -104,46 +90,12 @@ PLATFORM_REGISTER_TYPE(AcquisitionConfig, "Selvik.Tests.Ads.AcquisitionConfig").
 
 using AdsTesting::RecordingProvider;
 using Selvik::Services::ServicesManager;
-using Selvik::Services::ServicesManagerEvents;
 using Selvik::Services::ServicesManagerSettings;
 using namespace Selvik::Services::Monetization::Ads;
 
-namespace {
-
-void ForgetEverything() {
-  Platform::Preferences::Close();
-  Platform::Preferences::DeleteAll();
-  Platform::Device::ResetForTests();
-  Selvik::Shell::DataCache::ResetForTests();
-  ServicesManagerEvents::ClearForTests();
-  Selvik::Services::ExternalServices::Analytics::AnalyticsProviderConfig::SetInstance(nullptr);
-  Platform::SdkMediation::ResetForTests();
-  Selvik::ZTK::ABTesting::ABTesting::ResetForTests();
-  Selvik::Shell::UserDataInfos::ResetForTests();
-  Selvik::NoAds::NoAdsManager::ResetForTests();
-  Selvik::Services::ExternalServices::Ads::AdsEvents::ResetForTests();
-  AdsManager::ResetForTests();
-  AdsConfigProvider::SetInstanceForTests(nullptr);
-  AdsConfigProvider::SetMediationConfigTypesForTests(nullptr);
-  AdsConsent::SetSourceForTests({});
-  Platform::GeoBridge::ResetForTests();
-  Selvik::Services::ExternalServices::GDPR::GDPRBridge::ResetForTests();
-  Selvik::Services::ExternalServices::GDPR::GDPRConfig::SetInstance(nullptr);
-  Selvik::Services::ExternalServices::GDPR::GDPRManager::ClearEventsForTests();
-}
-
-}  // namespace
-
 void AdsTest::SetUp() {
   RuntimeTest::SetUp();
-  ForgetEverything();
   WriteAdsSettings(R"({"adMobAndroidId": "test-admob-id"})", R"({"androidAppKey": "test-app-key"})");
-}
-
-void AdsTest::TearDown() {
-  // The engine first: it destroys the registry, and with it the services.
-  RuntimeTest::TearDown();
-  ForgetEverything();
 }
 
 void AdsTest::WriteAdsSettings(const std::string& adsConfig, const std::string& ironSourceConfig) {

@@ -1,7 +1,8 @@
 // AdsTest: the fixture of the ads tests. Every test starts from an empty preferences store in
 // memory, a fresh mediation SDK stand-in, no-ads flag, ads counts, ads settings and consent
-// source, an empty resources folder with the ads settings below written into it, all log tags
-// on, and the recording analytics providers of this test program:
+// source (the engine fixture's reset of every process-wide state), an empty resources folder
+// with the ads settings below written into it, all log tags on, and the recording analytics
+// providers of this test program:
 //   provider        template flags         receives ads events
 //   Amplitude       gameplay               with the three extra parameters
 //   GoogleVantrix   neither                with the three extra parameters
@@ -122,7 +123,6 @@ class AdsTest : public RuntimeTest {
   using AnalyticsCenter = Selvik::Services::ExternalServices::Analytics::AnalyticsCenter;
 
   void SetUp() override;
-  void TearDown() override;
 
   // Writes the ads settings (Ads/AdsConfig.json) and the bridge's (Ads/IronSourceConfig.json);
   // the next use of the settings reads them.

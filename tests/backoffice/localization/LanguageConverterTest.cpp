@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Device.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -11,11 +12,8 @@ using Selvik::Services::DevTools::Language::LanguageConverter;
 
 class LanguageConverterTest : public testing::Test {
  protected:
-  void SetUp() override { LanguageConverter::ResetForTests(); }
-  void TearDown() override {
-    Platform::Device::ResetForTests();
-    LanguageConverter::ResetForTests();
-  }
+  void SetUp() override { Platform::TestHooks::ResetAll(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
   static void SetLanguage(SystemLanguage language) { Platform::Device::Settings().systemLanguage = language; }
 };
 

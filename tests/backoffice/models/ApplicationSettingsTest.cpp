@@ -11,6 +11,7 @@
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -43,12 +44,7 @@ class ApplicationSettingsTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
-  static void Reset() {
-    ApplicationSettings::SetInstance(nullptr);
-    WorkspaceSettings::SetInstance(nullptr);
-    SymbolsManager::SetInstance(nullptr);
-    ApplicationController::SetApplication(nullptr);
-  }
+  static void Reset() { Platform::TestHooks::ResetAll(); }
 
   std::shared_ptr<ApplicationSettings> Load(const std::string& selected) {
     resources.Write("ShellData/ApplicationSettings.json",

@@ -10,6 +10,7 @@
 #include "platform/Device.h"
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -22,10 +23,10 @@ using Selvik::Services::Brevanta::ApplicationStoreConfig;
 class ApplicationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Platform::Device::ResetForTests();
+    Platform::TestHooks::ResetAll();
     Platform::Device::Settings().applicationVersion = "2.3.4";
   }
-  void TearDown() override { Platform::Device::ResetForTests(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 };
 
 constexpr const char* kFull = R"({"name":"Parvenza","slug":"parvenza","OrganizationSlug":"selvik",)"

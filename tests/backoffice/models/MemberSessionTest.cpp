@@ -5,6 +5,7 @@
 #include "backoffice/models/MemberController.h"
 #include "platform/Device.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -17,9 +18,10 @@ class MemberSessionTest : public ::testing::Test {
  protected:
   // Every test sees the same device, also for the sessions the controller made in an earlier one.
   void SetUp() override {
+    Platform::TestHooks::ResetAll();  // every session closed
     Platform::Device::Settings().deviceUniqueIdentifier = "device-1";
-    for (auto& [environment, session] : MemberController::SESSIONS()) session.Open(JsonNode());
   }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 };
 
 TEST_F(MemberSessionTest, SessionsStartClosedWithTheDeviceId) {

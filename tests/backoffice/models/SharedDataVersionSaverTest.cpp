@@ -11,6 +11,7 @@
 #include "platform/Crypto.h"
 #include "platform/Device.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -26,11 +27,8 @@ class SharedDataVersionSaverTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    ApplicationSettings::SetInstance(nullptr);
-    ApplicationController::SetApplication(nullptr);
-    SelvikEncryption::ResetForTests();
+    Platform::TestHooks::ResetAll();
     unsetenv(SelvikEncryption::kPassPhraseVariable);
-    Platform::Device::ResetForTests();
   }
 
   // Application settings whose selected application is `selected` ("" for none).

@@ -7,6 +7,7 @@
 
 #include "core/persistence/WorkspaceSettings.h"
 #include "platform/JsonNode.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -17,11 +18,8 @@ using Selvik::Services::DevTools::SymbolsManager;
 
 class SymbolsManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SymbolsManager::SetInstance(nullptr);
-    WorkspaceSettings::SetInstance(nullptr);
-  }
-  void TearDown() override { SetUp(); }
+  void SetUp() override { Platform::TestHooks::ResetAll(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
   ScopedResourceRoot resources;  // no assets: both start from their defaults
 };
 

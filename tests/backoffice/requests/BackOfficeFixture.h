@@ -1,8 +1,9 @@
 // BackOfficeTest: an EngineTest with the back-office client aimed at a FakeBackOffice on loopback:
 // the workspace's production URL is the fake's, the selected application is "selvik"/"golf"
-// (version 1.2.0), every member session is closed, the preferences store is empty and in
-// memory, the client's static state (SDK initialisation, pool, user data) is forgotten, and the
-// Web and Shell info lines are enabled and captured.
+// (version 1.2.0), and the Web and Shell info lines are enabled and captured. The engine
+// fixture's reset of every process-wide state closes every member session, empties the
+// preferences store (in memory) and forgets the client's static state (SDK initialisation,
+// pool, user data, cache, settings).
 //
 //   TEST_F(BackOfficeTest, PostReachesTheServer) {
 //     auto answer = RequestHandler::Post("/public/ping");
@@ -47,7 +48,6 @@ class BackOfficeTest : public EngineTest {
 
   void SetUp() override {
     EngineTest::SetUp();
-    ResetState();
     Platform::Device::Settings().deviceUniqueIdentifier = "device-1";
     Platform::Device::Settings().systemLanguage = Platform::SystemLanguage::English;
     workspace = std::make_shared<Selvik::Services::Brevanta::WorkspaceSettings>();
@@ -58,30 +58,6 @@ class BackOfficeTest : public EngineTest {
     tags->CreateDictionary();
     tags->SetAllTags(true);
     Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(tags);
-  }
-
-  void TearDown() override {
-    Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(nullptr);
-    EngineTest::TearDown();
-    ResetState();
-  }
-
-  static void ResetState() {
-    Selvik::Shell::MainThreadExecutor::ResetForTests();
-    Selvik::Services::DevTools::Request::SDK::ResetForTests();
-    Selvik::Services::DevTools::DataLoader::ResetForTests();
-    Selvik::Shell::DataSave::ResetForTests();
-    Selvik::Shell::UserDataInfos::ResetForTests();
-    Platform::Preferences::Close();
-    Platform::Preferences::DeleteAll();
-    Selvik::Shell::DataCache::ResetForTests();
-    Selvik::Services::Brevanta::WorkspaceSettings::SetInstance(nullptr);
-    Selvik::Services::Brevanta::ApplicationSettings::SetInstance(nullptr);
-    Selvik::Services::Brevanta::ApplicationController::SetApplication(nullptr);
-    Selvik::Shell::ShellStaticData::SetInstance(nullptr);
-    Selvik::Services::DevTools::Language::LanguageConverter::ResetForTests();
-    for (auto& [environment, session] : Selvik::Services::Brevanta::MemberController::SESSIONS())
-      session.Open(Platform::JsonNode());
   }
 
   // Caches the application and selects it (an empty slug selects nothing).

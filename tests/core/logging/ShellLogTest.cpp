@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -17,11 +18,12 @@ using Selvik::Shell::ShellLog;
 class ShellLogTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Platform::TestHooks::ResetAll();
     tags = std::make_shared<ConsoleTagEnablerObject>();
     tags->CreateDictionary();
     ShellLog::SetConsoleTagEnablerObject(tags);
   }
-  void TearDown() override { ShellLog::SetConsoleTagEnablerObject(nullptr); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 
   std::shared_ptr<ConsoleTagEnablerObject> tags;
   LogCapture capture;

@@ -1,7 +1,8 @@
 // DataCacheTest: an EngineTest that starts every test from an empty preferences store working in
-// memory, a DataCache that has forgotten everything and an empty main-thread executor, with the
-// cache's info lines (source Shell) enabled and captured. Restart() forgets the cache's memory as
-// a new run of the game would; Step() runs the store steps queued by other threads.
+// memory, a DataCache that has forgotten everything and an empty main-thread executor (the
+// engine fixture's reset of every process-wide state), with the cache's info lines (source
+// Shell) enabled and captured. Restart() forgets the cache's memory as a new run of the game
+// would; Step() runs the store steps queued by other threads.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,23 +23,10 @@ class DataCacheTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Selvik::Shell::MainThreadExecutor::ResetForTests();
-    Platform::Preferences::Close();
-    Platform::Preferences::DeleteAll();
-    Selvik::Shell::DataCache::ResetForTests();
     tags = std::make_shared<Selvik::Shell::ConsoleTagEnablerObject>();
     tags->CreateDictionary();
     tags->EnableTag(Selvik::Shell::LogSource::Shell, true);
     Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(tags);
-  }
-
-  void TearDown() override {
-    Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(nullptr);
-    Selvik::Shell::DataCache::ResetForTests();
-    Platform::Preferences::Close();
-    Platform::Preferences::DeleteAll();
-    Selvik::Shell::MainThreadExecutor::ResetForTests();
-    EngineTest::TearDown();
   }
 
   // A new run over the same store: the cache's memory is gone, the stored entries stay.

@@ -15,6 +15,7 @@
 #include "platform/Crypto.h"
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -45,7 +46,7 @@ class SelvikEncryptionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     unsetenv(SelvikEncryption::kPassPhraseVariable);
-    SelvikEncryption::ResetForTests();
+    Platform::TestHooks::ResetAll();
     // Failures go to the Shell source's info lines: switched on to check them.
     tags = std::make_shared<Selvik::Shell::ConsoleTagEnablerObject>();
     tags->CreateDictionary();
@@ -54,8 +55,7 @@ class SelvikEncryptionTest : public ::testing::Test {
   }
   void TearDown() override {
     unsetenv(SelvikEncryption::kPassPhraseVariable);
-    SelvikEncryption::ResetForTests();
-    Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(nullptr);
+    Platform::TestHooks::ResetAll();
   }
 
   // The kind of the CryptoError the action raises.

@@ -8,6 +8,7 @@
 #include "platform/AndroidPermission.h"
 #include "platform/Crypto.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -23,10 +24,8 @@ class SharedDataTest : public ::testing::Test {
   void SetUp() override { Reset(); }
   void TearDown() override { Reset(); }
   static void Reset() {
-    SharedData::ResetForTests();
-    SelvikEncryption::ResetForTests();
+    Platform::TestHooks::ResetAll();
     unsetenv(SelvikEncryption::kPassPhraseVariable);
-    AndroidPermission::ResetForTests();
   }
 
   ScopedResourceRoot resources;  // no settings: no pass phrase, no permission granted

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/runtime/MainThreadExecutor.h"
 #include "platform/Engine.h"
 #include "tests/core/runtime/RuntimeTest.h"
 

@@ -13,6 +13,7 @@
 #include "core/runtime/ArgumentNullException.h"
 #include "core/runtime/Sequence.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "tests/core/runtime/RuntimeTest.h"
 
 namespace {
@@ -46,6 +47,20 @@ Platform::Routine Counting(Journal* journal) {
   journal->Write("routine");
   co_await Platform::NextFrame{};
   journal->Write("routine resumed");
+}
+
+// Queues an action as its routine frame is destroyed (a routine stopped by the scene's teardown).
+struct QueueWhenStopped {
+  bool* ran;
+  ~QueueWhenStopped() {
+    bool* flag = ran;
+    MainThreadExecutor::ExecuteInFrame([flag] { *flag = true; });
+  }
+};
+
+Platform::Routine RunningUntilStopped(bool* ran) {
+  QueueWhenStopped guard{ran};
+  for (;;) co_await Platform::NextFrame{};
 }
 
 }  // namespace
@@ -221,6 +236,19 @@ TEST_F(MainThreadExecutorTest, ExecuteRoutineStartsTheRoutineAtTheNextFrameStepO
   StepFrames(2);
 
   EXPECT_THAT(journal.entries, ElementsAre("routine @1", "routine resumed @2"));
+}
+
+TEST_F(MainThreadExecutorTest, ActionQueuedWhileTheSceneIsTornDownNeverReachesTheNextTest) {
+  bool ran = false;
+  MainThreadExecutor::ExecuteRoutine(RunningUntilStopped(&ran));
+  Step();
+  // One reset: the scene's teardown stops the routine, whose guard queues an action, so the
+  // executor's queues must be emptied after the scene is gone.
+  Platform::TestHooks::ResetAll();
+  MainThreadExecutor::initEngineThread(true);
+  Engine::Step();
+  Engine::Step();
+  EXPECT_FALSE(ran);
 }
 
 TEST_F(MainThreadExecutorTest, StopAllRoutineStopsWhatRunsOnTheExecutor) {

@@ -7,6 +7,7 @@
 
 #include "platform/JsonNode.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -24,8 +25,8 @@ class TuningSettings : public SettingsAssetSingleton<TuningSettings> {
 
 class SettingsAssetSingletonTest : public ::testing::Test {
  protected:
-  void SetUp() override { TuningSettings::SetInstance(nullptr); }
-  void TearDown() override { TuningSettings::SetInstance(nullptr); }
+  void SetUp() override { Platform::TestHooks::ResetAll(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
   ScopedResourceRoot resources;
 };
 

@@ -6,6 +6,7 @@
 
 #include "platform/JsonNode.h"
 #include "platform/Log.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -17,8 +18,8 @@ using Selvik::Shell::ShellStaticData;
 
 class ShellStaticDataTest : public ::testing::Test {
  protected:
-  void SetUp() override { ShellStaticData::SetInstance(nullptr); }
-  void TearDown() override { ShellStaticData::SetInstance(nullptr); }
+  void SetUp() override { Platform::TestHooks::ResetAll(); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 
   std::shared_ptr<ShellStaticData> Load(const std::string& keys, const std::string& values) {
     resources.Write("ShellData/ShellStaticData.json", R"({"data":{"keys":)" + keys + R"(,"values":)" + values + "}}");

@@ -144,13 +144,8 @@ class ServicesManagerTest : public EngineTest {
     AsyncLater::last = nullptr;
     GDPRManager::last = nullptr;
     AsyncComponent::last = nullptr;
-    ServicesManagerEvents::ClearForTests();
     ServicesManagerEvents::AddOnServicesInstantiated({this, "events"}, [this] { events.push_back("instantiated"); });
     ServicesManagerEvents::AddOnServicesInitialized({this, "events"}, [this] { events.push_back("initialized"); });
-  }
-  void TearDown() override {
-    ServicesManagerEvents::ClearForTests();
-    EngineTest::TearDown();
   }
 
   // Starts a registry over these short names (each "Tests.Services." + name, ", Tests" appended).

@@ -17,13 +17,8 @@ class AdaptDpiDragThresholdTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Platform::Device::ResetForTests();
     object = SceneObject::Create("EventSystem");
     events = object->AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Platform::Device::ResetForTests();
   }
 
   SceneObject* object = nullptr;

@@ -20,16 +20,10 @@ class AppstoreHandlerTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Device::ResetForTests();
     tags = std::make_shared<Selvik::Shell::ConsoleTagEnablerObject>();
     tags->CreateDictionary();
     tags->SetAllTags(true);
     Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(tags);
-  }
-  void TearDown() override {
-    Selvik::Shell::ShellLog::SetConsoleTagEnablerObject(nullptr);
-    Device::ResetForTests();
-    EngineTest::TearDown();
   }
   std::shared_ptr<Selvik::Shell::ConsoleTagEnablerObject> tags;
 };

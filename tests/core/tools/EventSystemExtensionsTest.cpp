@@ -18,15 +18,10 @@ class EventSystemExtensionsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Platform::Device::ResetForTests();
     Platform::Device::Settings().screenWidth = 1000;
     Platform::Device::Settings().screenHeight = 1000;
     canvas = SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
     Platform::EventSystem::SetPointerPosition({500, 500});
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Platform::Device::ResetForTests();
   }
 
   SceneObject* Widget(const char* name) {

@@ -22,17 +22,6 @@ using InstallSource = SelvikerChecker::InstallSource;
 
 class SelvikerCheckerTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    SelvikerChecker::ResetForTests();
-    Platform::Device::ResetForTests();
-  }
-  void TearDown() override {
-    SelvikerChecker::ResetForTests();
-    Platform::Device::ResetForTests();
-    EngineTest::TearDown();
-  }
-
   void Enforce() {
     resources.Write("IsSelviker/IsSelvikerSettings.json",
                     R"({"EnforceAndroid": true, "SelvikGameAccounts": ["sv123456789", "sv98765432109876543210", 4]})");

@@ -18,14 +18,9 @@ class ShellUIRectExtensionsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Platform::Device::ResetForTests();
     Platform::Device::Settings().screenWidth = 1000;
     Platform::Device::Settings().screenHeight = 2000;
     canvas = SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Platform::Device::ResetForTests();
   }
 
   RectTransform* Panel(Vector2 size, Vector2 position) {

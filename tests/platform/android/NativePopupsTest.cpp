@@ -32,15 +32,6 @@ class Answers : public Platform::Component, public Platform::AndroidMessageRecei
 
 class NativePopupsTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Platform::Device::ResetForTests();
-  }
-  void TearDown() override {
-    Platform::Device::ResetForTests();
-    EngineTest::TearDown();
-  }
-
   static Answers* Popup(const char* objectName) {
     return Platform::SceneObject::Create(objectName)->AddComponent<Answers>();
   }

@@ -10,6 +10,7 @@
 #include "platform/Crypto.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/TestHooks.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace {
@@ -33,8 +34,11 @@ bool IsHexId(const std::string& id) {
 // A device of its own: a machine-id file and a data folder in a temporary folder.
 class DeviceTest : public ::testing::Test {
  protected:
-  void SetUp() override { NewRun(); }
-  void TearDown() override { Device::ResetForTests(); }
+  void SetUp() override {
+    Platform::TestHooks::ResetAll();
+    NewRun();
+  }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 
   // The next start of the program: the facts in memory are forgotten, the files stay.
   void NewRun() {

@@ -4,6 +4,7 @@
 
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/TestHooks.h"
 
 using namespace Platform;
 
@@ -15,7 +16,7 @@ constexpr Color32 kBlue{0, 0, 255, 255};
 // Restores the active render target a test changed.
 class RenderTextureTest : public ::testing::Test {
  protected:
-  void TearDown() override { RenderTexture::SetActive(nullptr); }
+  void TearDown() override { Platform::TestHooks::ResetAll(); }
 };
 
 // Left column red, right column blue.

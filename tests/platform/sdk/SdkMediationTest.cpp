@@ -21,15 +21,6 @@ using Platform::SdkShowStep;
 
 class SdkMediationTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    SdkMediation::ResetForTests();
-  }
-  void TearDown() override {
-    SdkMediation::ResetForTests();
-    EngineTest::TearDown();
-  }
-
   // The receiver, and a record of every callback it raises, by name.
   void AddReceiver() {
     Platform::SceneObject::Create("MediationEvents")->AddComponent<SdkMediationEvents>();

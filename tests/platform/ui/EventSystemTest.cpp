@@ -20,13 +20,8 @@ class EventSystemTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Device::ResetForTests();
     Device::Settings().screenWidth = 1000;
     Device::Settings().screenHeight = 1000;
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Device::ResetForTests();
   }
 
   static Canvas* NewCanvas(const char* name, int order = 0) {

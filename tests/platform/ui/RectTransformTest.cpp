@@ -16,14 +16,9 @@ class RectTransformTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Device::ResetForTests();
     Device::Settings().screenWidth = 1080;
     Device::Settings().screenHeight = 1920;
     canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Device::ResetForTests();
   }
 
   RectTransform* Panel(const char* name, SceneObject* parent) {

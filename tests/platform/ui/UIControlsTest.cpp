@@ -32,15 +32,10 @@ class UIControlsTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    Device::ResetForTests();
     Device::Settings().screenWidth = 1000;
     Device::Settings().screenHeight = 1000;
     canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
     events = SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-  }
-  void TearDown() override {
-    EngineTest::TearDown();
-    Device::ResetForTests();
   }
 
   // A control of size x size centred on the screen, hit through an image on its object.

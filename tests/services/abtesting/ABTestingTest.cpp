@@ -27,13 +27,8 @@ class ABTestingTest : public PlayerServicesTest {
  protected:
   void SetUp() override {
     PlayerServicesTest::SetUp();
-    ABTesting::ResetForTests();
     Platform::Random::Seed(7);
     StartRun();
-  }
-  void TearDown() override {
-    ABTesting::ResetForTests();
-    PlayerServicesTest::TearDown();
   }
   void RestartServices() override { ABTesting::ResetForTests(); }
 

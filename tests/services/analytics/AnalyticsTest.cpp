@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "core/services/ServicesManager.h"
-#include "core/services/ServicesManagerEvents.h"
 #include "platform/Device.h"
+#include "platform/TestHooks.h"
 #include "platform/TypeRegistry.h"
 #include "services/analytics/AnalyticsProviderConfig.h"
 #include "services/analytics/CommonEvents.h"
@@ -65,6 +65,7 @@ void RecordingProvider::ResetForTests() {
   Behaviours().clear();
   fragileThrows = false;
 }
+PARVENZA_TEST_RESET("AnalyticsTesting::RecordingProvider", State, &RecordingProvider::ResetForTests);
 
 void RecordingProvider::Enrol() { Live()[Name()] = this; }
 
@@ -156,36 +157,8 @@ PLATFORM_REGISTER_TYPE(GhostConfig, "Selvik.Tests.Analytics.GhostConfig").Base(k
 
 using AnalyticsTesting::RecordingProvider;
 using Selvik::Services::ServicesManager;
-using Selvik::Services::ServicesManagerEvents;
 using Selvik::Services::ServicesManagerSettings;
 using namespace Selvik::Services::ExternalServices::Analytics;
-
-void AnalyticsTest::SetUp() {
-  RuntimeTest::SetUp();
-  Platform::Preferences::Close();
-  Platform::Preferences::DeleteAll();
-  Platform::Device::ResetForTests();
-  Selvik::Shell::DataCache::ResetForTests();
-  ServicesManagerEvents::ClearForTests();
-  AnalyticsProviderConfig::SetInstance(nullptr);
-  RecordingProvider::ResetForTests();
-  CommonEvents::ResetForTests();
-  HyperCasualGameEvents::ResetForTests();
-}
-
-void AnalyticsTest::TearDown() {
-  // The engine first: it destroys the registry, and with it the center and its providers.
-  RuntimeTest::TearDown();
-  ServicesManagerEvents::ClearForTests();
-  AnalyticsProviderConfig::SetInstance(nullptr);
-  RecordingProvider::ResetForTests();
-  CommonEvents::ResetForTests();
-  HyperCasualGameEvents::ResetForTests();
-  Selvik::Shell::DataCache::ResetForTests();
-  Platform::Preferences::Close();
-  Platform::Preferences::DeleteAll();
-  Platform::Device::ResetForTests();
-}
 
 AnalyticsTest::AnalyticsCenter& AnalyticsTest::StartRegistry() {
   auto settings = std::make_shared<ServicesManagerSettings>();

@@ -1,7 +1,7 @@
 // AnalyticsTest: the fixture of the analytics tests. Every test starts from an empty preferences
-// store in memory, a cache and reporters that have forgotten everything, an empty resources
-// folder (so no analytics settings asset unless the test writes one), all log tags on, and the
-// recording providers below.
+// store in memory, a cache and reporters that have forgotten everything (the engine fixture's
+// reset of every process-wide state), an empty resources folder (so no analytics settings asset
+// unless the test writes one), all log tags on, and the recording providers below.
 //
 //   TEST_F(AnalyticsTest, Example) {
 //     AnalyticsCenter& center = StartRegistry();            // the registry creates and inits it
@@ -104,9 +104,6 @@ class RecordingProvider : public IAnalyticsProvider {
 class AnalyticsTest : public RuntimeTest {
  protected:
   using AnalyticsCenter = Selvik::Services::ExternalServices::Analytics::AnalyticsCenter;
-
-  void SetUp() override;
-  void TearDown() override;
 
   // A service registry listing only the center; its creation initialises the center.
   AnalyticsCenter& StartRegistry();

@@ -21,21 +21,8 @@ using Selvik::Services::ExternalServices::Analytics::AnalyticsCenter;
 
 void ConsentTest::SetUp() {
   AnalyticsTest::SetUp();
-  Platform::GeoBridge::ResetForTests();
-  GDPRBridge::ResetForTests();
-  GDPRConfig::SetInstance(nullptr);
-  GDPRManager::ClearEventsForTests();
   ConsentTesting::Follower::inits = 0;
   events = Platform::SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
-}
-
-void ConsentTest::TearDown() {
-  // The engine first: it destroys the registry, and with it the manager and its provider.
-  AnalyticsTest::TearDown();
-  GDPRManager::ClearEventsForTests();
-  GDPRConfig::SetInstance(nullptr);
-  GDPRBridge::ResetForTests();
-  Platform::GeoBridge::ResetForTests();
 }
 
 void ConsentTest::InRegion(bool inRegion) { Platform::GeoBridge::Settings().isInEurope = inRegion; }

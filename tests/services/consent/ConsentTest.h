@@ -46,7 +46,6 @@ class ConsentTest : public AnalyticsTest {
   using STATE = Selvik::Services::ExternalServices::GDPR::SelvikGDPRProvider::STATE;
 
   void SetUp() override;
-  void TearDown() override;
 
   // The answer of the geolocation bridge for this run (asked once, at the first read).
   void InRegion(bool inRegion);

@@ -34,14 +34,6 @@ constexpr const char* kId = "38400000-8cf0-11bd-b23e-10b96e40000d";
 
 class IdfaManagerTest : public PlayerServicesTest {
  protected:
-  void SetUp() override {
-    PlayerServicesTest::SetUp();
-    IdfaAndroidBridge::ResetForTests();
-  }
-  void TearDown() override {
-    PlayerServicesTest::TearDown();
-    IdfaAndroidBridge::ResetForTests();
-  }
   void RestartServices() override { IdfaAndroidBridge::ResetForTests(); }
 
   // A run whose platform request answers as scripted.

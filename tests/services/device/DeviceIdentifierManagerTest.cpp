@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/persistence/SharedData.h"
+#include "platform/TestHooks.h"
 
 namespace {
 
@@ -15,9 +16,15 @@ TEST(DeviceIdentifierManager, NoSharedDeviceIdentifierMayBeUsedInThisBuild) {
   EXPECT_EQ(&DeviceIdentifierManager::Instance(), &DeviceIdentifierManager::Instance());
 }
 
-TEST(DeviceIdentifierManager, ItsInstanceHasStartedTheSharedDataStore) {
-  DeviceIdentifierManager::Instance();
-  EXPECT_TRUE(SharedData::alreadyInit());
+TEST(DeviceIdentifierManager, ItsInstanceHasStartedTheSharedDataStoreInEveryRun) {
+  for (const char* run : {"first run", "next run"}) {
+    SCOPED_TRACE(run);
+    Platform::TestHooks::ResetAll();  // a new run: no instance, the store not started
+    ASSERT_FALSE(SharedData::alreadyInit());
+    DeviceIdentifierManager::Instance();
+    EXPECT_TRUE(SharedData::alreadyInit());
+  }
+  Platform::TestHooks::ResetAll();
 }
 
 }  // namespace

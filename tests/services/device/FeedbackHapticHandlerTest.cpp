@@ -19,14 +19,6 @@ using Selvik::ZTK::FeedbackHaptic::FeedbackHapticType;
 
 class FeedbackHapticHandlerTest : public EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    FeedbackHapticHandler::ResetForTests();
-  }
-  void TearDown() override {
-    FeedbackHapticHandler::ResetForTests();
-    EngineTest::TearDown();
-  }
   LogCapture capture;
 };
 

@@ -40,13 +40,8 @@ class RatingPopUpTest : public PlayerServicesTest {
  protected:
   void SetUp() override {
     PlayerServicesTest::SetUp();
-    ClearPopupEvents();
     StartServices();
     NativePopups::Script(ScriptedReply::Later);
-  }
-  void TearDown() override {
-    PlayerServicesTest::TearDown();
-    ClearPopupEvents();
   }
   void RestartServices() override { ClearPopupEvents(); }
 

@@ -36,14 +36,9 @@ class DeviceLocationRegistryTest : public LocationTest {
  protected:
   void SetUp() override {
     LocationTest::SetUp();
-    ServicesManagerEvents::ClearForTests();
     ServicesManagerEvents::AddOnServicesInitialized({this, "test"}, [this] { ++initialized; });
     resources.Write("Services/DeviceLocationSettings.json",
                     R"({"ipEchoUrl":")" + server.BaseUrl() + R"(","geoIpUrl":")" + server.BaseUrl() + R"("})");
-  }
-  void TearDown() override {
-    ServicesManagerEvents::ClearForTests();
-    LocationTest::TearDown();
   }
 
   // A registry over the location service, as the build's settings name it.
