@@ -176,6 +176,19 @@ TEST_F(SkinsTest, ASavedCharacterOrBallThatNoLongerExistsFallsBackToTheFirstAndI
   EXPECT_EQ(SkinSystem::CurrentEquippedClubSkinId(), 77);
 }
 
+TEST_F(SkinsTest, AnEmptyCatalogueLeavesEveryRacerAsItIs) {
+  player->EquipSkin(SceneObject::Create("Placed"));
+  CharacterAnimator* rival = View("Rival");
+  rival->SetBallId(3);
+  SkinSystem& skins = Catalogue({}, {}, {}, {});
+  skins.SetEnemiesAnimators({rival});
+  skins.Init();
+  EXPECT_EQ(MountedModel(*player), "Placed") << "the model placed in the scene stays";
+  EXPECT_EQ(rival->BallId(), 3);
+  EXPECT_TRUE(skins.SkinCameras().empty());
+  EXPECT_EQ(skins.GetRandomLockedAdSkin(), nullptr);
+}
+
 TEST_F(SkinsTest, ANewCharacterGetsTheSavedClubOnlyWhenAskedTo) {
   auto first = Character(0), second = Character(1), club = Club(3);
   SkinSystem& skins = Catalogue({first, second, Club(0), club}, {}, {}, {Ball(0)});
