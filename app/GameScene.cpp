@@ -13,6 +13,7 @@
 #include "game/glue/LocationManager.h"
 #include "game/presentation/CameraRigFactory.h"
 #include "game/presentation/RacerFactory.h"
+#include "game/skins/SkinSystemFactory.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
@@ -65,6 +66,11 @@ GameScene BuildGameScene() {
   // The player's racer and the camera that follows it through the race loop's framings.
   scene.player = Parvenza::RacerFactory::Spawn(Parvenza::RacerFactory::Kind::Player);
   scene.camera = Parvenza::CameraRigFactory::Build(scene.player->Owner());
+
+  // The skin catalogue dresses the player in its saved skins and makes one preview rig per skin.
+  // Its set-up belongs to the game routine's; until that routine exists the scene runs it here.
+  scene.skins = Parvenza::Skins::SkinSystemFactory::Build(scene.player.Get(), {});
+  scene.skins->Init();
 
   // The screen's UI: the canvas, its event system and the settings panel.
   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();

@@ -6,6 +6,7 @@
 #include "game/glue/GameSettings.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CharacterAnimator.h"
+#include "game/skins/SkinSystem.h"
 #include "platform/Handle.h"
 
 namespace Parvenza::App {
@@ -17,6 +18,8 @@ struct GameScene {
   Platform::Handle<Animations::CharacterAnimator> player;
   Platform::Handle<CameraController> camera;
   Platform::Handle<GameSettings> settings;
+  // The skin catalogue: the player's equipment and the preview rigs.
+  Platform::Handle<Skins::SkinSystem> skins;
 };
 
 GameScene BuildGameScene();

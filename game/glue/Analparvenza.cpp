@@ -24,6 +24,8 @@ std::string Analparvenza::SkinName(SkinType skinType, int id) {
   return "skin_" + SkinTypeName(skinType) + "_" + std::to_string(id);
 }
 
+void Analparvenza::UnlockSkin(const Skins::SkinItem& skin) { UnlockSkin(skin.skinType, skin.skinId); }
+
 void Analparvenza::UnlockSkin(SkinType skinType, int id) { Analytics::ShopEvents::UnlockSkin(SkinName(skinType, id)); }
 
 void Analparvenza::StartGame(int level, GameMode mode, int characterSkinId, int clubSkinId) {

@@ -3,7 +3,7 @@
 //
 //   Analparvenza::StartGame(level, GameMode::REGULAR, characterSkinId, clubSkinId);  // "game", "start game"
 //   Analparvenza::EndGame(true, 2.0f / 3.0f);                                        // completion 66
-//   Analparvenza::UnlockSkin(SkinType::BALL, 12);                                    // "skin_BALL_12"
+//   Analparvenza::UnlockSkin(*skin);                                                 // "skin_BALL_12"
 //
 // A component of the game scene without state of its own (its Init does nothing); the
 // operations are static so that every screen reaches them without a reference. They need the
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "game/flow/GameMode.h"
+#include "game/skins/SkinItem.h"
 #include "game/skins/SkinType.h"
 #include "platform/Component.h"
 
@@ -33,6 +34,7 @@ class Analparvenza : public Platform::Component {
 
   static void OpenMenu(const std::string& name);
   // "skin_<TYPE>_<id>" as the unlocked skin's name.
+  static void UnlockSkin(const Skins::SkinItem& skin);
   static void UnlockSkin(SkinType skinType, int id);
   // Opens the menu "game", then the start event of the mode ("world cup" or "classic") with
   // the skin "skin_<character>_<club>" and the custom parameters "played skin" and

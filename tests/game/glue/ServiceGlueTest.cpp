@@ -12,6 +12,7 @@
 #include "game/glue/Analparvenza.h"
 #include "game/glue/ServicesManagerGettersGenerated.h"
 #include "game/glue/SystemLanguageExtensions.h"
+#include "game/skins/SkinItem.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "services/abtesting/ABTesting.h"
@@ -110,7 +111,7 @@ TEST(Analparvenza, CompletionTruncatesTheRatioInPercentAndNeverOverflows) {
 TEST_F(GameServicesTest, UnlockSkinNamesTheSkinByItsKindAndId) {
   StartServices();
   Analparvenza::UnlockSkin(SkinType::BALL, 12);
-  Analparvenza::UnlockSkin(SkinType::CLUB, 4);
+  Analparvenza::UnlockSkin(Parvenza::Skins::SkinItem(SkinType::CLUB, 4, "CLUB"));
   Analparvenza::OpenMenu("shop");
   Deliver();
 
