@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/presentation/internal/SettingsReading.h"
 #include "platform/HttpUrl.h"
 #include "platform/Log.h"
 
@@ -57,8 +58,7 @@ void ReadCountry(const Platform::JsonNode& json, TargetCountry& country) {
 }  // namespace
 
 std::shared_ptr<LocationSettings> LocationSettings::Load() {
-  auto settings = Platform::Resources::Load<LocationSettings>(kResourcePath);
-  return settings ? settings : std::make_shared<LocationSettings>();
+  return SettingsReading::LoadOrDefault<LocationSettings>(kResourcePath);
 }
 
 void LocationSettings::Read(const Platform::JsonNode& json) {

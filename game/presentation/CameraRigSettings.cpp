@@ -5,8 +5,7 @@
 namespace Parvenza {
 
 std::shared_ptr<CameraRigSettings> CameraRigSettings::Load() {
-  auto settings = Platform::Resources::Load<CameraRigSettings>(kResourcePath);
-  return settings ? settings : std::make_shared<CameraRigSettings>();
+  return SettingsReading::LoadOrDefault<CameraRigSettings>(kResourcePath);
 }
 
 void CameraRigSettings::Read(const Platform::JsonNode& json) {

@@ -5,8 +5,7 @@
 namespace Parvenza {
 
 std::shared_ptr<RacerSettings> RacerSettings::Load() {
-  auto settings = Platform::Resources::Load<RacerSettings>(kResourcePath);
-  return settings ? settings : std::make_shared<RacerSettings>();
+  return SettingsReading::LoadOrDefault<RacerSettings>(kResourcePath);
 }
 
 void RacerSettings::Read(const Platform::JsonNode& json) {

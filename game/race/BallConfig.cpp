@@ -5,8 +5,7 @@
 namespace Parvenza::Ball {
 
 std::shared_ptr<BallConfig> BallConfig::Load() {
-  auto config = Platform::Resources::Load<BallConfig>(kResourcePath);
-  return config ? config : std::make_shared<BallConfig>();
+  return SettingsReading::LoadOrDefault<BallConfig>(kResourcePath);
 }
 
 void BallConfig::Read(const Platform::JsonNode& json) {

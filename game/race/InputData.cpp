@@ -5,8 +5,7 @@
 namespace Parvenza::Input {
 
 std::shared_ptr<InputData> InputData::Load() {
-  auto data = Platform::Resources::Load<InputData>(kResourcePath);
-  return data ? data : std::make_shared<InputData>();
+  return SettingsReading::LoadOrDefault<InputData>(kResourcePath);
 }
 
 void InputData::Read(const Platform::JsonNode& json) {

@@ -5,8 +5,7 @@
 namespace Parvenza::Skins {
 
 std::shared_ptr<BallSkinBody> BallSkinBody::Load() {
-  auto settings = Platform::Resources::Load<BallSkinBody>(kResourcePath);
-  return settings ? settings : std::make_shared<BallSkinBody>();
+  return SettingsReading::LoadOrDefault<BallSkinBody>(kResourcePath);
 }
 
 void BallSkinBody::Read(const Platform::JsonNode& json) {

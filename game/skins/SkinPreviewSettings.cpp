@@ -6,8 +6,7 @@
 namespace Parvenza::Skins {
 
 std::shared_ptr<SkinPreviewSettings> SkinPreviewSettings::Load() {
-  auto settings = Platform::Resources::Load<SkinPreviewSettings>(kResourcePath);
-  return settings ? settings : std::make_shared<SkinPreviewSettings>();
+  return SettingsReading::LoadOrDefault<SkinPreviewSettings>(kResourcePath);
 }
 
 void SkinPreviewSettings::Read(const Platform::JsonNode& json) {

@@ -3,14 +3,23 @@
 // the asset, the key and the rule, so a typo in a tuning file never stops the game.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/JsonNode.h"
 #include "platform/Math.h"
+#include "platform/Resources.h"
 #include "platform/rendering/Color.h"
 
 namespace Parvenza::SettingsReading {
+
+// The settings asset at `path`, or one of defaults when it is missing (Resources logs why).
+template <class T>
+std::shared_ptr<T> LoadOrDefault(std::string_view path) {
+  auto asset = Platform::Resources::Load<T>(path);
+  return asset ? asset : std::make_shared<T>();
+}
 
 // A finite number from `low` to `high`.
 void ReadFloat(const Platform::JsonNode& json, std::string_view asset, const char* key, float low, float high,
