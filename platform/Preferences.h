@@ -73,9 +73,11 @@ class Preferences {
   // the writes made since. Returns whether they all are in the file (false when no file is open).
   static bool WaitForPendingCommits();
 
-  // Test hook: while set, every write of the store's file fails as on a full or broken disk
-  // (SQLite sees an I/O error). Failed commits are logged and retried by later commits.
+#ifdef PARVENZA_TEST_HOOKS
+  // Test builds only: while set, every write of the store's file fails as on a full disk (SQLite
+  // sees an I/O error). Failed commits are logged and retried by later commits.
   static void SimulateDiskFailure(bool failing);
+#endif
 };
 
 }  // namespace Platform

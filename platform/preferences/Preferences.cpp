@@ -313,6 +313,10 @@ bool Preferences::WaitForPendingCommits() {
   return writer->Wait(writer->Submitted());
 }
 
-void Preferences::SimulateDiskFailure(bool failing) { FailingDiskVfs::SetFailing(failing); }
+#ifdef PARVENZA_TEST_HOOKS
+void Preferences::SimulateDiskFailure(bool failing) {
+  FailingDiskVfs::SetFault(failing ? DiskFault::Full : DiskFault::None);
+}
+#endif
 
 }  // namespace Platform

@@ -35,6 +35,16 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM preferences";
 
+// Test builds open the file through the failing-disk layer, so tests can make its errors happen;
+// the release game uses SQLite's default file layer.
+const char* Vfs() {
+#ifdef PARVENZA_TEST_HOOKS
+  return FailingDiskVfs::Name();
+#else
+  return nullptr;
+#endif
+}
+
 enum class OpenStatus {
   Ok,
   Unsound,  // the file is not a sound store: move it aside
@@ -134,7 +144,7 @@ Attempt TryOpen(const fs::path& path, std::vector<PreferenceRow>& loaded) {
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           FailingDiskVfs::Name());
+                           Vfs());
   if (rc != SQLITE_OK) return Fail(db, rc, path);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
