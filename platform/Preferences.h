@@ -31,11 +31,14 @@ namespace Platform {
 
 class Preferences {
  public:
-  // Opens (or creates, with its folder) the store file and loads every entry into memory. A file
-  // that cannot be read as a store (corrupt, not a database, unreadable) is renamed to
-  // "<file>.corrupt-<UTC time>" with an error in the log and the store starts empty on a new file,
-  // so the game still starts. Returns false, with an error logged, only when no file could be
-  // opened at all (missing rights, busy, disk error); the store then keeps working in memory.
+  // Opens (or creates, with its folder) the store file and loads every entry into memory. Only a
+  // file SQLite reports as corrupt or not a database is renamed to "<file>.corrupt-<UTC time>",
+  // with an error in the log, and the store starts empty on a new file, so the game still starts.
+  // When the WAL's shared memory cannot be set up (a full disk), the file is opened with exclusive
+  // locking instead, and failed commits are retried until the disk has room again. Any other
+  // failure (missing rights, another owner, no file handle left, busy, a table of another shape)
+  // leaves the file exactly as it is: its entries are loaded when it can be read, an error is
+  // logged, false is returned and the store keeps working in memory, never writing to the file.
   // Opening while open closes the current file first.
   static bool Open(const std::filesystem::path& file);
 

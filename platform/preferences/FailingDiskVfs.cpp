@@ -95,8 +95,9 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     ours->header.pMethods = nullptr;
     return SQLITE_CANTOPEN;
   }
-  if (fault == DiskFault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) {
-    // What SQLite's own file layer does when it may not write: open for reading, and say so.
+  if (fault == DiskFault::ReadOnly && (flags & SQLITE_OPEN_MAIN_DB) &&
+      (flags & SQLITE_OPEN_READWRITE)) {
+    // What SQLite's own file layer does with a file it may not write: open it for reading.
     flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
   }
   int rc = g_base->xOpen(g_base, name, ours->base, flags, outFlags);

@@ -18,8 +18,8 @@ enum class DiskFault {
   // Writes, syncs and truncates fail (SQLITE_IOERR_WRITE and the like), and so does growing the
   // WAL's shared memory (SQLITE_IOERR_SHMSIZE), as when the disk has no room left.
   Full,
-  // Files open for reading only, as SQLite falls back to when it may not write the file (missing
-  // rights, another owner).
+  // The database file opens for reading only, as SQLite falls back to when it may not write it
+  // (missing rights, another owner).
   ReadOnly,
   // No file opens (SQLITE_CANTOPEN), as without read rights or with every file handle in use.
   CannotOpen,

@@ -137,13 +137,16 @@ bool Preferences::Open(const std::filesystem::path& file) {
   // Only an open file is closed: changes made in memory only are kept for the new file.
   if (open) CloseLocked(s);
 
+  // A file that cannot be written may still have been read: its entries are loaded all the same,
+  // so the run does not start from empty preferences, and the store stays in memory only.
   std::vector<PreferenceRow> rows;
   std::unique_ptr<PreferencesFile> opened = PreferencesFile::Open(file, rows);
-  if (!opened) return false;
   Mirror loaded;
   loaded.reserve(rows.size());
   for (auto& row : rows) loaded.emplace(std::move(row.key), Entry{std::move(row.value), false});
-  auto writer = std::make_shared<PreferencesWriter>(std::move(opened));
+  std::shared_ptr<PreferencesWriter> writer;
+  if (opened) writer = std::make_shared<PreferencesWriter>(std::move(opened));
+  const bool writable = writer != nullptr;
 
   {
     std::lock_guard lock(s.mutex);
@@ -160,8 +163,9 @@ bool Preferences::Open(const std::filesystem::path& file) {
     s.mirror = std::move(loaded);
     s.dirty = std::move(dirty);
     s.writer = std::move(writer);
-    s.path = file;
+    if (s.writer) s.path = file;
   }
+  if (!writable) return false;
   Log::Info(fmt::format("[Preferences] Opened {} ({} keys).", file.string(), rows.size()));
 
   // Registered after the log line above, so the log outlives the hook (exit handlers run in the

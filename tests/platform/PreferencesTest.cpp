@@ -1,6 +1,7 @@
 #include "platform/Preferences.h"
 
 #include "platform/Log.h"
+#include "platform/preferences/FailingDiskVfs.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -21,6 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Platform::DiskFault;
+using Platform::FailingDiskVfs;
 using Platform::LogCapture;
 using Platform::LogLevel;
 using Platform::Preferences;
@@ -107,7 +110,7 @@ class PreferencesTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Preferences::SimulateDiskFailure(false);
+    FailingDiskVfs::SetFault(DiskFault::None);
     Preferences::Close();
     fs::remove_all(_dir);
   }
@@ -318,14 +321,6 @@ TEST_F(PreferencesTest, UnsoundFileIsMovedAsideAndTheStoreStartsEmpty) {
          MakeStore(file);
          fs::resize_file(file, fs::file_size(file) / 2);
        }},
-      {"table of another shape",
-       [](const fs::path& file) {
-         sqlite3* db = nullptr;
-         sqlite3_open(file.c_str(), &db);
-         sqlite3_exec(db, "CREATE TABLE preferences (name, data, extra)", nullptr, nullptr,
-                      nullptr);
-         sqlite3_close(db);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,6 +350,86 @@ TEST_F(PreferencesTest, UnsoundFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(Preferences::GetInt("fresh"), 1);
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
   }
+}
+
+// Anything but a file SQLite finds corrupt or not a database may be a sound store that cannot be
+// used just now: it is read when it can be, and never moved or written over.
+TEST_F(PreferencesTest, FileThatCannotBeOpenedForWritingIsLeftAsItWas) {
+  struct Case {
+    const char* name;
+    DiskFault fault;
+    bool otherShape;  // the file holds a preferences table of another shape
+    bool readable;
+  };
+  const Case cases[] = {
+      {"no write rights, or another owner", DiskFault::ReadOnly, false, true},
+      {"no read rights, or no file handle left", DiskFault::CannotOpen, false, false},
+      {"a table of another shape", DiskFault::None, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preferences::Close();
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+    if (c.otherShape) {
+      sqlite3* db = nullptr;
+      sqlite3_open(_file.c_str(), &db);
+      sqlite3_exec(db, "CREATE TABLE preferences (name, data, extra)", nullptr, nullptr, nullptr);
+      sqlite3_close(db);
+    } else {
+      ASSERT_TRUE(Preferences::Open(_file));
+      Preferences::SetInt("coins", 7);
+      Preferences::Close();
+    }
+    const std::string before = ReadFile(_file);
+
+    LogCapture capture;
+    FailingDiskVfs::SetFault(c.fault);
+    EXPECT_FALSE(Preferences::Open(_file));
+    EXPECT_EQ(Preferences::GetInt("coins", -1), c.readable ? 7 : -1)
+        << ::testing::PrintToString(capture.Texts(LogLevel::Error));
+    const std::vector<std::string> errors = capture.Texts(LogLevel::Error);
+    EXPECT_EQ(errors.size(), 1u);
+    const std::string error = errors.empty() ? "" : errors.front();
+    EXPECT_NE(error.find("Could not open the preferences file " + _file.string()),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("the file is left as it is"), std::string::npos) << error;
+    // The run goes on in memory and never reaches the file.
+    Preferences::SetInt("coins", 8);
+    EXPECT_FALSE(Preferences::Save());
+    Preferences::Close();
+    FailingDiskVfs::SetFault(DiskFault::None);
+    EXPECT_TRUE(MovedAside(_file).empty());
+    EXPECT_TRUE(ReadFile(_file) == before) << "the file was changed";
+  }
+}
+
+// A full disk has no room for the WAL's shared memory: the store is read without it (exclusive
+// locking keeps the WAL's index in memory) and commits once the disk has room again.
+TEST_F(PreferencesTest, FullDiskAtOpenStillReadsTheStoreAndCommitsOnceThereIsRoom) {
+  ASSERT_TRUE(Preferences::Open(_file));
+  Preferences::SetInt("coins", 7);
+  Preferences::SetString("name", "Ann");
+  Preferences::Close();
+
+  LogCapture capture;
+  FailingDiskVfs::SetFault(DiskFault::Full);
+  ASSERT_TRUE(Preferences::Open(_file));
+  EXPECT_EQ(Preferences::GetInt("coins"), 7);
+  EXPECT_EQ(Preferences::GetString("name"), "Ann");
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "exclusive locking"));
+  Preferences::SetInt("coins", 8);
+  EXPECT_FALSE(Preferences::Save());
+
+  FailingDiskVfs::SetFault(DiskFault::None);
+  Preferences::SetInt("level", 2);
+  EXPECT_TRUE(Preferences::Save());
+  Reopen();
+  EXPECT_EQ(Preferences::GetInt("coins"), 8);
+  EXPECT_EQ(Preferences::GetInt("level"), 2);
+  EXPECT_EQ(Preferences::GetString("name"), "Ann");
+  EXPECT_TRUE(MovedAside(_file).empty());
 }
 
 TEST_F(PreferencesTest, UnicodeKeysAndValuesRoundTrip) {
@@ -410,7 +485,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
   ASSERT_TRUE(Preferences::Save());
 
   LogCapture capture;
-  Preferences::SimulateDiskFailure(true);
+  FailingDiskVfs::SetFault(DiskFault::Full);
   Preferences::SetInt("during", 1);
   Preferences::SetString("overwritten", "first");
   EXPECT_FALSE(Preferences::Save());
@@ -424,7 +499,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "retried with the next commit"));
   EXPECT_EQ(OnDisk(_file), (std::map<std::string, std::string>{{"before", "integer:1"}}));
 
-  Preferences::SimulateDiskFailure(false);
+  FailingDiskVfs::SetFault(DiskFault::None);
   Preferences::CommitFrame();  // nothing new, but the failed changes are retried
   EXPECT_TRUE(Preferences::WaitForPendingCommits());
   EXPECT_TRUE(capture.Contains(LogLevel::Info, "after 2 failed attempts"));
@@ -438,7 +513,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
 TEST_F(PreferencesTest, ChangesThatCannotBeWrittenAtCloseAreReported) {
   ASSERT_TRUE(Preferences::Open(_file));
   LogCapture capture;
-  Preferences::SimulateDiskFailure(true);
+  FailingDiskVfs::SetFault(DiskFault::Full);
   Preferences::SetInt("lost", 1);
   Preferences::Close();
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "with 1 changes that could not be written"));
