@@ -23,6 +23,7 @@
 // by a later Open(): they are applied over the file's contents and committed with the next commit.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -49,9 +50,20 @@ class Preferences {
   // The open file, or an empty path while the store works in memory only.
   static std::filesystem::path Path();
 
-  static void SetInt(std::string_view key, int value);
-  static void SetFloat(std::string_view key, float value);
-  static void SetString(std::string_view key, std::string_view value);
+  // The most an entry may hold, key and value together: SQLite refuses values over 1 GB, and a
+  // commit that can never succeed would hold back every later change. Preferences are small.
+  static constexpr std::size_t MaxEntryBytes = 16u << 20;
+
+  // Store the value under the key. A write is refused, with an error in the log, when the key is
+  // not valid UTF-8 (a key is text, and the text forms callers keep lists of keys in would not
+  // give it back as written) or when the entry exceeds MaxEntryBytes: it then returns false and
+  // changes nothing, in memory or in the file. True otherwise, an unchanged value included.
+  static bool SetInt(std::string_view key, int value);
+  static bool SetFloat(std::string_view key, float value);
+  static bool SetString(std::string_view key, std::string_view value);
+  // Whether the setters would take the key with a value of valueBytes bytes (an int or a float
+  // counts 4). Logs nothing; gives the reason when not.
+  static bool CanStore(std::string_view key, std::size_t valueBytes, std::string* reason = nullptr);
 
   // The stored value, or defaultValue when the key is missing or holds another type.
   static int GetInt(std::string_view key, int defaultValue = 0);

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -18,10 +19,6 @@
 
 namespace Platform {
 namespace {
-
-// One entry may not exceed this (key and value together): SQLite refuses values over 1 GB, and a
-// commit that can never succeed would hold back every later change. Preferences are small.
-constexpr std::size_t kMaxEntryBytes = 16u << 20;
 
 struct KeyHash {
   using is_transparent = void;
@@ -97,11 +94,67 @@ std::uint64_t HandOverLocked(State& s) {
   return s.writer->Submitted();
 }
 
-bool FitsLimit(std::string_view key, std::size_t valueBytes) {
-  if (key.size() + valueBytes <= kMaxEntryBytes) return true;
-  Log::Error(fmt::format("[Preferences] Did not store the key '{}': the entry is {} bytes, over "
-                         "the limit of {} bytes.",
-                         key.substr(0, 64), key.size() + valueBytes, kMaxEntryBytes));
+// Whether text is well-formed UTF-8: no stray continuation byte, truncated, overlong or surrogate
+// sequence, nothing past U+10FFFF. Runs of ASCII, which keys nearly always are, go 8 bytes a step.
+bool IsUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
+    const unsigned char lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;   // overlong
+      if (lead == 0xED) high = 0x9F;  // surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;   // overlong
+      if (lead == 0xF4) high = 0x8F;  // past U+10FFFF
+    } else {
+      return false;  // a continuation byte, an overlong two-byte lead or no lead at all
+    }
+    if (i + length > size || bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (std::size_t k = 2; k < length; ++k)
+      if ((bytes[i + k] & 0xC0) != 0x80) return false;
+    i += length;
+  }
+  return true;
+}
+
+// The key for a log line: at most 64 bytes, bytes outside printable ASCII as \xNN, so that a key
+// that is not text still gives a readable line.
+std::string Printable(std::string_view key) {
+  std::string text;
+  for (unsigned char c : key.substr(0, 64)) {
+    if (c >= 0x20 && c < 0x7F)
+      text += static_cast<char>(c);
+    else
+      text += fmt::format("\\x{:02X}", c);
+  }
+  if (key.size() > 64) text += "...";
+  return text;
+}
+
+bool Accepts(std::string_view key, std::size_t valueBytes) {
+  std::string reason;
+  if (Preferences::CanStore(key, valueBytes, &reason)) return true;
+  Log::Error(fmt::format("[Preferences] Did not store the key '{}': {}.", Printable(key), reason));
   return false;
 }
 
@@ -186,20 +239,21 @@ std::filesystem::path Preferences::Path() {
   return s.path;
 }
 
-void Preferences::SetInt(std::string_view key, int value) {
-  if (!FitsLimit(key, sizeof(int))) return;
+bool Preferences::SetInt(std::string_view key, int value) {
+  if (!Accepts(key, sizeof(int))) return false;
   State& s = S();
   std::lock_guard lock(s.mutex);
   Node& node = SlotLocked(s, key);
   PreferenceValue& stored = node.second.value;
   // An unchanged value is not written again: games tend to store the same settings every frame.
-  if (const int* old = std::get_if<int>(&stored); old && *old == value) return;
+  if (const int* old = std::get_if<int>(&stored); old && *old == value) return true;
   stored = value;
   MarkDirtyLocked(s, node);
+  return true;
 }
 
-void Preferences::SetFloat(std::string_view key, float value) {
-  if (!FitsLimit(key, sizeof(float))) return;
+bool Preferences::SetFloat(std::string_view key, float value) {
+  if (!Accepts(key, sizeof(float))) return false;
   State& s = S();
   std::lock_guard lock(s.mutex);
   Node& node = SlotLocked(s, key);
@@ -207,24 +261,40 @@ void Preferences::SetFloat(std::string_view key, float value) {
   // Compared by bits, so -0 replaces 0 and a NaN equals itself.
   if (const float* old = std::get_if<float>(&stored);
       old && std::bit_cast<std::uint32_t>(*old) == std::bit_cast<std::uint32_t>(value))
-    return;
+    return true;
   stored = value;
   MarkDirtyLocked(s, node);
+  return true;
 }
 
-void Preferences::SetString(std::string_view key, std::string_view value) {
-  if (!FitsLimit(key, value.size())) return;
+bool Preferences::SetString(std::string_view key, std::string_view value) {
+  if (!Accepts(key, value.size())) return false;
   State& s = S();
   std::lock_guard lock(s.mutex);
   Node& node = SlotLocked(s, key);
   PreferenceValue& stored = node.second.value;
   if (std::string* old = std::get_if<std::string>(&stored)) {
-    if (*old == value) return;
+    if (*old == value) return true;
     old->assign(value);  // reuses the string's buffer
   } else {
     stored.emplace<std::string>(value);
   }
   MarkDirtyLocked(s, node);
+  return true;
+}
+
+bool Preferences::CanStore(std::string_view key, std::size_t valueBytes, std::string* reason) {
+  if (!IsUtf8(key)) {
+    if (reason) *reason = "it is not valid UTF-8";
+    return false;
+  }
+  if (key.size() > MaxEntryBytes || valueBytes > MaxEntryBytes - key.size()) {
+    if (reason)
+      *reason = fmt::format("the entry is {} bytes, over the limit of {} bytes",
+                            key.size() + valueBytes, MaxEntryBytes);
+    return false;
+  }
+  return true;
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) {

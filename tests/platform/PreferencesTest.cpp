@@ -568,14 +568,54 @@ TEST_F(PreferencesTest, OpenCreatesTheDataFolder) {
   EXPECT_EQ(OnDisk(nested).size(), 1u);
 }
 
-TEST_F(PreferencesTest, OversizedEntryIsRefusedWithAnError) {
+// A refused write changes nothing, in memory or in the file, and says so to the caller: the
+// value read back is the one stored before, now and after a restart.
+TEST_F(PreferencesTest, RefusedWriteReturnsFalseAndLeavesMemoryAndFileAgreeing) {
+  const std::size_t limit = Preferences::MaxEntryBytes;
+  struct Case {
+    const char* name;
+    std::string key;
+    std::size_t valueBytes;  // of the string written
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"value over the limit", "huge", limit - 4 + 1, "over the limit"},
+      {"key and value together over the limit", std::string(limit / 2, 'k'), limit / 2 + 1,
+       "over the limit"},
+      {"stray continuation byte", "coins\x80", 1, "not valid UTF-8"},
+      {"truncated sequence", "caf\xC3", 1, "not valid UTF-8"},
+      {"overlong slash", "a\xC0\xAF", 1, "not valid UTF-8"},
+      {"UTF-16 surrogate", "\xED\xA0\x80", 1, "not valid UTF-8"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 1, "not valid UTF-8"},
+      {"not a byte of UTF-8", "level\xFF", 1, "not valid UTF-8"},
+  };
   ASSERT_TRUE(Preferences::Open(_file));
-  Preferences::SetString("huge", "small");
-  LogCapture capture;
-  Preferences::SetString("huge", std::string((16u << 20) + 1, 'x'));
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Did not store the key 'huge'"));
-  EXPECT_EQ(Preferences::GetString("huge"), "small");
-  EXPECT_TRUE(Preferences::Save());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool validKey = c.valueBytes > 1;
+    if (validKey) {
+      ASSERT_TRUE(Preferences::SetString(c.key, "small"));
+      ASSERT_TRUE(Preferences::Save());
+    }
+    LogCapture capture;
+    EXPECT_FALSE(Preferences::SetString(c.key, std::string(c.valueBytes, 'x')));
+    EXPECT_FALSE(Preferences::CanStore(c.key, c.valueBytes));
+    if (!validKey) {
+      EXPECT_FALSE(Preferences::SetInt(c.key, 1));
+      EXPECT_FALSE(Preferences::SetFloat(c.key, 1.0f));
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), validKey ? 1 : 3);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, c.logged));
+    EXPECT_EQ(Preferences::GetString(c.key, "-"), validKey ? "small" : "-");
+    EXPECT_EQ(Preferences::HasKey(c.key), validKey);
+    EXPECT_TRUE(Preferences::Save());
+  }
+  Reopen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Preferences::GetString(c.key, "-"), c.valueBytes > 1 ? "small" : "-");
+  }
+  EXPECT_TRUE(Preferences::CanStore("joueur_nommé", limit - std::string("joueur_nommé").size()));
 }
 
 TEST_F(PreferencesTest, WritersOnManyThreadsLoseNothing) {
