@@ -11,8 +11,8 @@
 // once by Save(). The transaction runs on a writer thread, because a commit usually costs tens of
 // microseconds but a WAL checkpoint inside it can take milliseconds; the main thread only hands
 // the frame's batch over. A crash (even SIGKILL) therefore loses only the writes not yet committed
-// (the current frame's, and the batch the writer is committing at that moment) and never corrupts
-// the file; committed values survive a crash of the process. synchronous=NORMAL means a power loss
+// (at most the current frame's and the previous frame's, see CommitFrame) and never corrupts the
+// file; committed values survive a crash of the process. synchronous=NORMAL means a power loss
 // may also lose the last commits, but still never corrupts the file.
 //
 // Typing: a key holds one value of one type; setting it with another type replaces the value and
@@ -75,8 +75,11 @@ class Preferences {
   static void DeleteAll();
 
   // Hands the writes made since the last commit to the writer thread, which commits them in one
-  // transaction, in order after every earlier batch. Does not wait. Does nothing when nothing
-  // changed (and no failed commit waits for a retry). Meant for the end of every frame.
+  // transaction, in order after every earlier batch; meant for the end of every frame. First it
+  // waits until the batch the previous call handed over has been tried, which a frame later is
+  // normally long done: so once a frame's CommitFrame has returned, every write made before the
+  // previous frame's CommitFrame is in the file (unless the disk refused it) and survives a
+  // crash. Hands nothing over when nothing changed (and no failed commit waits for a retry).
   static void CommitFrame();
 
   // Commits every write made before the call and waits until it is in the file. Returns false when

@@ -46,6 +46,7 @@ struct State {
   std::vector<Node*> dirty;
   bool deleteAll = false;  // DeleteAll() since the last hand-over
   std::shared_ptr<PreferencesWriter> writer;  // set while a file is open
+  std::uint64_t lastFrameBatch = 0;  // the writer's sequence of the last CommitFrame hand-over
   std::filesystem::path path;
   bool exitHookInstalled = false;
 };
@@ -164,6 +165,7 @@ void CloseLocked(State& s) {
   {
     std::lock_guard lock(s.mutex);
     writer = std::move(s.writer);
+    s.lastFrameBatch = 0;
     if (writer && (HasChangesLocked(s) || writer->HasBacklog()))
       writer->Submit(HasChangesLocked(s) ? TakeBatchLocked(s) : PreferenceBatch{});
     s.mirror.clear();
@@ -216,6 +218,7 @@ bool Preferences::Open(const std::filesystem::path& file) {
     s.mirror = std::move(loaded);
     s.dirty = std::move(dirty);
     s.writer = std::move(writer);
+    s.lastFrameBatch = 0;
     if (s.writer) s.path = file;
   }
   if (!writable) return false;
@@ -357,10 +360,24 @@ void Preferences::DeleteAll() {
 
 void Preferences::CommitFrame() {
   State& s = S();
+  std::shared_ptr<PreferencesWriter> writer;
+  std::uint64_t previous;
+  {
+    std::lock_guard lock(s.mutex);
+    if (!s.writer) return;
+    writer = s.writer;
+    previous = s.lastFrameBatch;
+  }
+  // The previous frame's batch has normally been committed long ago (a commit costs tens of
+  // microseconds, a frame 16 ms), so this wait costs a lock. It holds the frame only when the
+  // disk is slower than the frame rate, and it bounds what a crash can lose to the current frame
+  // and the one before. Not waiting would let a slow disk fall behind by any number of frames.
+  // Writes of other threads go on meanwhile: the store's lock is not held.
+  writer->Wait(previous);
   std::lock_guard lock(s.mutex);
-  if (!s.writer) return;
+  if (s.writer != writer) return;  // closed or reopened meanwhile
   if (!HasChangesLocked(s) && !s.writer->HasBacklog()) return;
-  HandOverLocked(s);
+  s.lastFrameBatch = HandOverLocked(s);
 }
 
 bool Preferences::Save() {
