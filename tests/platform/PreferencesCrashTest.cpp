@@ -24,9 +24,9 @@ using Platform::Preferences;
 constexpr int kSlots = 8;           // int keys rewritten by every frame
 constexpr int kTexts = 3;           // 100-byte strings rewritten by every frame
 constexpr int kKeptFrameKeys = 20;  // every frame adds one key and deletes the one this far back
-// About 8 s under the sanitizers; the cache and user-data layers have kill tests of their own,
+// About 15 s under the sanitizers; the cache and user-data layers have kill tests of their own,
 // which ctest runs alongside. PARVENZA_KILL_TRIALS=300 for a full run.
-constexpr int kDefaultTrials = 150;
+constexpr int kDefaultTrials = 100;
 
 std::string Text(int frame, int slot) {
   std::string text = "frame " + std::to_string(frame) + " text " + std::to_string(slot) + " ";

@@ -188,9 +188,14 @@ Trial Run(const char* name, const fs::path& folder, const std::string& gtestFilt
       const auto us = std::chrono::duration_cast<std::chrono::microseconds>(openingTime).count();
       std::this_thread::sleep_for(std::chrono::microseconds(
           std::uniform_int_distribution<long long>(0, us)(random)));
-    } else if (ReadReport(child.reports, report, kStartTimeoutMs)) {
-      trial.reports.push_back(report);
-      openingTime = Clock::now() - opened;
+    } else {
+      // Counted in reports rather than in time, so that a loaded machine still lets the writer
+      // get some frames done; the delay then picks the moment inside the frames that follow.
+      const int wanted = std::uniform_int_distribution<int>(1, 1 + options.maxReportsBeforeKill)(random);
+      for (int n = 0; n < wanted && ReadReport(child.reports, report, kStartTimeoutMs); ++n) {
+        trial.reports.push_back(report);
+        if (n == 0) openingTime = Clock::now() - opened;
+      }
       std::this_thread::sleep_for(std::chrono::microseconds(
           std::uniform_int_distribution<int>(0, options.maxKillDelayUs)(random)));
     }

@@ -9,8 +9,8 @@
 //
 // Protocol: the writer reports KillTrials::kOpening just before it opens its store, then what it
 // likes (frames committed, typically). Run waits for kOpening, then kills either within the
-// time an opening takes (about one trial in four) or after a random delay past the first report
-// after it. Run records which of the two happened.
+// time an opening takes (about one trial in four) or after a random number of reports and a
+// random delay (see Options). Run records which of the two happened.
 #pragma once
 
 #include <sys/types.h>
@@ -43,8 +43,9 @@ struct Trial {
 };
 
 struct Options {
-  int maxKillDelayUs = 20000;  // upper bound of the delay after the first report
-  int openingShare = 4;       // one trial in this many is aimed at the opening
+  int openingShare = 4;           // one trial in this many is aimed at the opening
+  int maxReportsBeforeKill = 20;  // the others wait for 1 + [0, this] reports after kOpening
+  int maxKillDelayUs = 6000;      // and then for [0, this] microseconds
 };
 
 // Starts the writer registered under name over folder (the child selects gtestFilter only, so it
