@@ -273,8 +273,8 @@ void DataCache::EnsureKeyList() {
 }
 
 void DataCache::AddCacheKey(std::string_view key) {
-  EnsureKeyList();
   auto& state = Typed();
+  if (!state.isCacheKeyListInitialized) EnsureKeyList();
   if (state.dataCacheKeysList.Add(key)) state.updatedKeysList = true;
 }
 

@@ -20,11 +20,12 @@
 namespace Platform {
 namespace {
 
+// Not noexcept on purpose: libstdc++ keeps each node's hash code only for hashers that may
+// throw (or are known to be slow). Without it, walking a bucket hashes the key of every node it
+// passes again, which made a write's cost depend on the keys around it by up to 40%.
 struct KeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept {
-    return std::hash<std::string_view>{}(key);
-  }
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 struct Entry {
@@ -96,8 +97,8 @@ std::uint64_t HandOverLocked(State& s) {
 }
 
 // Whether text is well-formed UTF-8: no stray continuation byte, truncated, overlong or surrogate
-// sequence, nothing past U+10FFFF. Runs of ASCII, which keys nearly always are, go 8 bytes a step.
-bool IsUtf8(std::string_view text) {
+// sequence, nothing past U+10FFFF.
+bool IsUtf8Sequences(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t size = text.size();
   std::size_t i = 0;
@@ -138,6 +139,33 @@ bool IsUtf8(std::string_view text) {
   return true;
 }
 
+// Keys are nearly always ASCII: that is tested a word at a time, so that a short key costs one or
+// two loads; only a key with a byte over 0x7F is decoded. The last bytes are read with loads that
+// may overlap, never copied byte by byte: byte stores followed by a word load stall the load,
+// which cost more than all the rest of a write.
+inline bool IsUtf8(std::string_view text) {
+  const char* data = text.data();
+  const std::size_t size = text.size();
+  std::uint64_t high = 0;
+  if (size >= 8) {
+    std::uint64_t word;
+    for (std::size_t i = 0; i + 8 <= size; i += 8) {
+      std::memcpy(&word, data + i, 8);
+      high |= word;
+    }
+    std::memcpy(&word, data + size - 8, 8);
+    high |= word;
+  } else if (size >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, data, 4);
+    std::memcpy(&last, data + size - 4, 4);
+    high = first | last;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) high |= static_cast<unsigned char>(data[i]);
+  }
+  return (high & 0x8080808080808080ull) == 0 || IsUtf8Sequences(text);
+}
+
 // The key for a log line: at most 64 bytes, bytes outside printable ASCII as \xNN, so that a key
 // that is not text still gives a readable line.
 std::string Printable(std::string_view key) {
@@ -152,11 +180,20 @@ std::string Printable(std::string_view key) {
   return text;
 }
 
-bool Accepts(std::string_view key, std::size_t valueBytes) {
+// The full test, for keys that are not plain ASCII, and the refusal's log line.
+[[gnu::noinline]] bool AcceptsSlowly(std::string_view key, std::size_t valueBytes) {
   std::string reason;
   if (Preferences::CanStore(key, valueBytes, &reason)) return true;
   Log::Error(fmt::format("[Preferences] Did not store the key '{}': {}.", Printable(key), reason));
   return false;
+}
+
+// The test of every write, kept inline for the common case.
+inline bool Accepts(std::string_view key, std::size_t valueBytes) {
+  if (key.size() <= Preferences::MaxEntryBytes && valueBytes <= Preferences::MaxEntryBytes - key.size() &&
+      IsUtf8(key))
+    return true;
+  return AcceptsSlowly(key, valueBytes);
 }
 
 void CloseLocked(State& s) {
