@@ -1,19 +1,21 @@
-// Preferences store: bulk writes and one Save against the same rows committed straight through the
-// store's SQLite file layer in one transaction, one frame's group commit, and single writes and
-// reads on the calling thread.
+// Preferences store: bulk writes and one Save against raw SQLite UPSERTs in one transaction, one
+// frame's group commit, and single writes (first writes of a key since the last commit, and
+// rewrites of keys already pending) and reads on the calling thread. Every benchmark checks what
+// it timed: a write or a commit that failed (a failing disk would read as a fast commit) stops it
+// with an error, and the values are read back.
 //
 //   build/release/bench/bench_PreferencesBench --benchmark_filter=Preferences
 #include "platform/Preferences.h"
-#include "platform/preferences/PreferencesFile.h"
+
+#include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +25,23 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using Platform::Preferences;
 
+// The store's open and close lines would drown the table.
+const auto kQuietLog = Platform::Log::AddSink([](Platform::LogLevel, std::string_view) {});
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Stops the benchmark with an error when a timed operation did not do its work.
+#define CHECK_OR_STOP(state, condition, message) \
+  if (!(condition)) {                             \
+    (state).SkipWithError(message);               \
+    break;                                        \
+  }
+
+bool OpenStore(benchmark::State& state, const fs::path& file) {
+  if (Preferences::Open(file)) return true;
+  state.SkipWithError("the store did not open");
+  return false;
+}
 
 double Percentile(std::vector<double> samples, double p) {
   if (samples.empty()) return 0;
@@ -50,29 +68,48 @@ class TempDir {
   fs::path _path;
 };
 
-// The store's file layer driven directly on the calling thread: the same file set-up and UPSERT
-// statement in one transaction per Commit, without the store's map, writer thread or hand-overs.
-// The rows are gathered by Upsert and written by Commit, so only Commit needs timing.
+// The same file set-up and statement as the store's, driven directly on the calling thread.
 class RawStore {
  public:
   explicit RawStore(const fs::path& file) {
-    std::vector<Platform::PreferenceRow> loaded;
-    _file = Platform::PreferencesFile::Open(file, loaded);
-    if (!_file) std::abort();
+    sqlite3_open(file.c_str(), &_db);
+    sqlite3_exec(_db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS preferences (key TEXT PRIMARY KEY NOT NULL, value) "
+                 "WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_prepare_v2(_db,
+                       "INSERT INTO preferences (key, value) VALUES (?1, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                       -1, &_upsert, nullptr);
   }
-  void Begin() { _batch.rows.clear(); }
-  void Upsert(const std::string& key, int value) { _batch.rows.push_back({key, value}); }
+  ~RawStore() {
+    sqlite3_finalize(_upsert);
+    sqlite3_close(_db);
+  }
+  // Each returns whether SQLite did it; a failure sticks in Ok() until the next Begin.
+  void Begin() { _ok = sqlite3_exec(_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  void Commit() { _ok = sqlite3_exec(_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && _ok; }
+  void Upsert(const std::string& key, int value) {
+    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(_upsert, 2, value);
+    Step();
+  }
   void Upsert(const std::string& key, const std::string& value) {
-    _batch.rows.push_back({key, value});
+    sqlite3_bind_text(_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(_upsert, 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+    Step();
   }
-  void Commit() {
-    std::string error;
-    if (!_file->Commit({&_batch, 1}, error)) std::abort();
-  }
+  bool Ok() const { return _ok; }
 
  private:
-  std::unique_ptr<Platform::PreferencesFile> _file;
-  Platform::PreferenceBatch _batch;
+  void Step() {
+    _ok = sqlite3_step(_upsert) == SQLITE_DONE && _ok;
+    sqlite3_reset(_upsert);
+  }
+  bool _ok = false;
+  sqlite3* _db = nullptr;
+  sqlite3_stmt* _upsert = nullptr;
 };
 
 std::vector<std::string> Keys(const std::string& prefix, int count) {
@@ -97,7 +134,7 @@ std::vector<std::string> Texts(int count, char fill) {
 void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
   constexpr int kRows = 10000;
   TempDir dir("bulk");
-  Preferences::Open(dir.File("store.db"));
+  if (!OpenStore(state, dir.File("store.db"))) return;
   RawStore raw(dir.File("raw.db"));
   const auto intKeys = Keys("int_", kRows);
   const auto textKeys = Keys("text_", kRows);
@@ -108,26 +145,33 @@ void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
   for (auto _ : state) {
     ++round;
     const auto& values = texts[round % 2];
+    bool written = true;
+    auto start = Clock::now();
+    for (int i = 0; i < kRows; ++i) {
+      written &= Preferences::SetInt(intKeys[i], round);
+      written &= Preferences::SetString(textKeys[i], values[i]);
+    }
+    auto writesDone = Clock::now();
+    const bool committed = Preferences::Save();
+    auto saved = Clock::now();
+
     raw.Begin();
     for (int i = 0; i < kRows; ++i) {
       raw.Upsert(intKeys[i], round);
       raw.Upsert(textKeys[i], values[i]);
     }
-
-    auto start = Clock::now();
-    for (int i = 0; i < kRows; ++i) {
-      Preferences::SetInt(intKeys[i], round);
-      Preferences::SetString(textKeys[i], values[i]);
-    }
-    auto written = Clock::now();
-    Preferences::Save();
-    auto saved = Clock::now();
     raw.Commit();
     auto rawDone = Clock::now();
+    CHECK_OR_STOP(state, written && committed, "a write or the Save failed");
+    CHECK_OR_STOP(state, raw.Ok(), "the raw SQLite writes failed");
+    CHECK_OR_STOP(state,
+                  Preferences::GetInt(intKeys[round % kRows]) == round &&
+                      Preferences::GetString(textKeys[round % kRows]) == values[round % kRows],
+                  "a value does not read back");
 
     store.push_back(Seconds(saved - start));
-    writes.push_back(Seconds(written - start));
-    save.push_back(Seconds(saved - written));
+    writes.push_back(Seconds(writesDone - start));
+    save.push_back(Seconds(saved - writesDone));
     baseline.push_back(Seconds(rawDone - saved));
     state.SetIterationTime(store.back());
   }
@@ -148,7 +192,7 @@ BENCHMARK(BM_PreferencesBulkWriteThenSave)->UseManualTime()->Unit(benchmark::kMi
 // of the game would leave it 16 ms.
 void BM_PreferencesFrameCommitOnCaller(benchmark::State& state) {
   TempDir dir("frame");
-  Preferences::Open(dir.File("store.db"));
+  if (!OpenStore(state, dir.File("store.db"))) return;
   const auto intKeys = Keys("int_", 5);
   const auto textKeys = Keys("text_", 5);
   const std::vector<std::string> texts[2] = {Texts(5, 'a'), Texts(5, 'b')};
@@ -156,16 +200,17 @@ void BM_PreferencesFrameCommitOnCaller(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
+    bool written = true;
     auto start = Clock::now();
     for (int i = 0; i < 5; ++i) {
-      Preferences::SetInt(intKeys[i], frame);
-      Preferences::SetString(textKeys[i], texts[frame % 2][i]);
+      written &= Preferences::SetInt(intKeys[i], frame);
+      written &= Preferences::SetString(textKeys[i], texts[frame % 2][i]);
     }
     Preferences::CommitFrame();
     auto end = Clock::now();
     samples.push_back(Seconds(end - start));
     state.SetIterationTime(samples.back());
-    Preferences::WaitForPendingCommits();
+    CHECK_OR_STOP(state, written && Preferences::WaitForPendingCommits(), "a write or the commit failed");
   }
   state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
@@ -176,7 +221,7 @@ BENCHMARK(BM_PreferencesFrameCommitOnCaller)->UseManualTime()->Unit(benchmark::k
 // transaction (so this includes two thread hand-overs).
 void BM_PreferencesFrameCommitThroughSave(benchmark::State& state) {
   TempDir dir("save");
-  Preferences::Open(dir.File("store.db"));
+  if (!OpenStore(state, dir.File("store.db"))) return;
   const auto intKeys = Keys("int_", 5);
   const auto textKeys = Keys("text_", 5);
   const std::vector<std::string> texts[2] = {Texts(5, 'a'), Texts(5, 'b')};
@@ -189,9 +234,10 @@ void BM_PreferencesFrameCommitThroughSave(benchmark::State& state) {
       Preferences::SetString(textKeys[i], texts[frame % 2][i]);
     }
     auto start = Clock::now();
-    Preferences::Save();
+    const bool committed = Preferences::Save();
     samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());
+    CHECK_OR_STOP(state, committed, "the Save failed");
   }
   state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
@@ -199,8 +245,8 @@ void BM_PreferencesFrameCommitThroughSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesFrameCommitThroughSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// (2c) What the frame's commit would cost the caller done synchronously: the same 10 rows as
-// UPSERTs in one transaction on the calling thread. Its tail (WAL checkpoints) is why commits run on a writer thread.
+// (2c) What the frame's commit would cost the caller done synchronously: the same 10 rows as raw
+// UPSERTs in one transaction. Its tail (WAL checkpoints) is why commits run on a writer thread.
 void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
   TempDir dir("raw");
   RawStore raw(dir.File("raw.db"));
@@ -211,15 +257,16 @@ void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
   int frame = 0;
   for (auto _ : state) {
     ++frame;
+    auto start = Clock::now();
     raw.Begin();
     for (int i = 0; i < 5; ++i) {
       raw.Upsert(intKeys[i], frame);
       raw.Upsert(textKeys[i], texts[frame % 2][i]);
     }
-    auto start = Clock::now();
     raw.Commit();
     samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());
+    CHECK_OR_STOP(state, raw.Ok(), "the raw SQLite commit failed");
   }
   state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
   state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
@@ -227,57 +274,126 @@ void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_PreferencesFrameCommitRawSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// (3) Single writes and reads on the calling thread, with a file open and its writer idle. Each
-// write changes the value (an unchanged value is skipped), cycling over 64 keys.
+// (3) Single writes and reads on the calling thread, with a file open and its writer idle, over
+// 64 keys, timed per batch of 64 (ns = median per operation). Each write changes the value (an
+// unchanged value is skipped). "First" writes are the first of each key since the last commit (the
+// key joins the frame's batch), "rewrite" ones hit keys already in it; between batches the frame
+// is committed outside the timing, and the commit and the values read back are checked.
 constexpr int kKeys = 64;
 
-void BM_PreferencesSetInt(benchmark::State& state) {
-  TempDir dir("setint");
-  Preferences::Open(dir.File("store.db"));
-  const auto keys = Keys("int_", kKeys);
-  int i = 0;
-  for (auto _ : state) {
-    Preferences::SetInt(keys[i % kKeys], i);
-    ++i;
-  }
+void ReportPerOperation(benchmark::State& state, const std::vector<double>& batches) {
+  state.counters["ns"] = Percentile(batches, 0.5) * 1e9 / kKeys;
+  state.counters["p99_ns"] = Percentile(batches, 0.99) * 1e9 / kKeys;
+  state.SetItemsProcessed(state.iterations() * kKeys);
 }
-BENCHMARK(BM_PreferencesSetInt);
 
-void BM_PreferencesSetString100(benchmark::State& state) {
-  TempDir dir("setstring");
-  Preferences::Open(dir.File("store.db"));
-  const auto keys = Keys("text_", kKeys);
-  const std::vector<std::string> texts[2] = {Texts(kKeys, 'a'), Texts(kKeys, 'b')};
-  int i = 0;
+// set(i, round) writes key i with a value of the round and returns the setter's result;
+// check(i, round) reads it back.
+template <class Set, class Check>
+void SingleWrites(benchmark::State& state, const char* name, bool rewrite, Set set, Check check) {
+  TempDir dir(name);
+  if (!OpenStore(state, dir.File("store.db"))) return;
+  std::vector<double> batches;
+  int round = 0;
   for (auto _ : state) {
-    Preferences::SetString(keys[i % kKeys], texts[(i / kKeys) % 2][i % kKeys]);
-    ++i;
+    round += 2;
+    bool written = true;
+    if (rewrite)
+      for (int i = 0; i < kKeys; ++i) written &= set(i, round - 1);
+    const auto start = Clock::now();
+    for (int i = 0; i < kKeys; ++i) written &= set(i, round);
+    batches.push_back(Seconds(Clock::now() - start));
+    state.SetIterationTime(batches.back());
+    Preferences::CommitFrame();
+    CHECK_OR_STOP(state, written && Preferences::WaitForPendingCommits(), "a write or its commit failed");
+    bool same = true;
+    for (int i = 0; i < kKeys; ++i) same &= check(i, round);
+    CHECK_OR_STOP(state, same, "a value does not read back");
   }
+  ReportPerOperation(state, batches);
 }
-BENCHMARK(BM_PreferencesSetString100);
 
+const std::vector<std::string>& IntKeys() {
+  static const auto keys = Keys("int_", kKeys);
+  return keys;
+}
+const std::vector<std::string>& TextKeys() {
+  static const auto keys = Keys("text_", kKeys);
+  return keys;
+}
+// Texts of three rounds in turn, so that consecutive rounds always change every value.
+const std::string& TextOf(int i, int round) {
+  static const std::vector<std::string> texts[3] = {Texts(kKeys, 'a'), Texts(kKeys, 'b'), Texts(kKeys, 'c')};
+  return texts[round % 3][i];
+}
+
+void SetInt(benchmark::State& state, const char* name, bool rewrite) {
+  SingleWrites(
+      state, name, rewrite, [](int i, int round) { return Preferences::SetInt(IntKeys()[i], round); },
+      [](int i, int round) { return Preferences::GetInt(IntKeys()[i], -1) == round; });
+}
+void SetString(benchmark::State& state, const char* name, bool rewrite) {
+  SingleWrites(
+      state, name, rewrite,
+      [](int i, int round) { return Preferences::SetString(TextKeys()[i], TextOf(i, round)); },
+      [](int i, int round) { return Preferences::GetString(TextKeys()[i]) == TextOf(i, round); });
+}
+
+void BM_PreferencesSetIntFirstWrite(benchmark::State& state) { SetInt(state, "setint-first", false); }
+void BM_PreferencesSetIntRewrite(benchmark::State& state) { SetInt(state, "setint-rewrite", true); }
+void BM_PreferencesSetString100FirstWrite(benchmark::State& state) { SetString(state, "setstring-first", false); }
+void BM_PreferencesSetString100Rewrite(benchmark::State& state) { SetString(state, "setstring-rewrite", true); }
+BENCHMARK(BM_PreferencesSetIntFirstWrite)->UseManualTime();
+BENCHMARK(BM_PreferencesSetIntRewrite)->UseManualTime();
+BENCHMARK(BM_PreferencesSetString100FirstWrite)->UseManualTime();
+BENCHMARK(BM_PreferencesSetString100Rewrite)->UseManualTime();
+
+// Reads of committed values; the values read are checked after each batch (outside the timing)
+// through what the batch summed up.
 void BM_PreferencesGetInt(benchmark::State& state) {
   TempDir dir("getint");
-  Preferences::Open(dir.File("store.db"));
-  const auto keys = Keys("int_", kKeys);
-  for (int i = 0; i < kKeys; ++i) Preferences::SetInt(keys[i], i);
-  Preferences::Save();
-  int i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(Preferences::GetInt(keys[i++ % kKeys]));
+  if (!OpenStore(state, dir.File("store.db"))) return;
+  long long expected = 0;
+  for (int i = 0; i < kKeys; ++i) {
+    Preferences::SetInt(IntKeys()[i], i * 3);
+    expected += i * 3;
+  }
+  if (!Preferences::Save()) return state.SkipWithError("the Save failed");
+  std::vector<double> batches;
+  for (auto _ : state) {
+    long long sum = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < kKeys; ++i) sum += Preferences::GetInt(IntKeys()[i], -1000000);
+    batches.push_back(Seconds(Clock::now() - start));
+    state.SetIterationTime(batches.back());
+    CHECK_OR_STOP(state, sum == expected, "a value does not read back");
+  }
+  ReportPerOperation(state, batches);
 }
-BENCHMARK(BM_PreferencesGetInt);
+BENCHMARK(BM_PreferencesGetInt)->UseManualTime();
 
 void BM_PreferencesGetString100(benchmark::State& state) {
   TempDir dir("getstring");
-  Preferences::Open(dir.File("store.db"));
-  const auto keys = Keys("text_", kKeys);
-  const auto texts = Texts(kKeys, 'a');
-  for (int i = 0; i < kKeys; ++i) Preferences::SetString(keys[i], texts[i]);
-  Preferences::Save();
-  int i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(Preferences::GetString(keys[i++ % kKeys]));
+  if (!OpenStore(state, dir.File("store.db"))) return;
+  for (int i = 0; i < kKeys; ++i) Preferences::SetString(TextKeys()[i], TextOf(i, 0));
+  if (!Preferences::Save()) return state.SkipWithError("the Save failed");
+  // The texts differ in their digits ("value <i> ..."): a sum over the first one and the last
+  // byte tells a wrong or missing text.
+  const auto mark = [](const std::string& text) { return text.size() * 256 + text[6] + text.back(); };
+  std::size_t expected = 0;
+  for (int i = 0; i < kKeys; ++i) expected += mark(TextOf(i, 0));
+  std::vector<double> batches;
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    const auto start = Clock::now();
+    for (int i = 0; i < kKeys; ++i) sum += mark(Preferences::GetString(TextKeys()[i]));
+    batches.push_back(Seconds(Clock::now() - start));
+    state.SetIterationTime(batches.back());
+    CHECK_OR_STOP(state, sum == expected, "a value does not read back");
+  }
+  ReportPerOperation(state, batches);
 }
-BENCHMARK(BM_PreferencesGetString100);
+BENCHMARK(BM_PreferencesGetString100)->UseManualTime();
 
 }  // namespace
 

@@ -68,8 +68,13 @@ DataSave::DataSave() {
       _cachedKey.push_back(key.Value());
 }
 
-void DataSave::Store(const std::string& key, std::string text) {
-  DataCache::CacheValue(DataCacheKey(key), JsonNode(text), -1, TIME_UNIT::Milliseconds, false);
+bool DataSave::Store(const std::string& key, std::string text) {
+  // Cached first: memory follows only what the cache took, so that both agree after a refusal.
+  if (!DataCache::CacheValue(DataCacheKey(key), JsonNode(text), -1, TIME_UNIT::Milliseconds, false)) {
+    ShellLog::LogError(LogSource::Shell, "[DataSave] Did not store the value under \"" + key.substr(0, 64) + "\" (" +
+                                             std::to_string(text.size()) + " characters): the cache refused it.");
+    return false;
+  }
   _cachedData.insert_or_assign(key, std::move(text));
   ListKey(key, true);
 
@@ -79,6 +84,7 @@ void DataSave::Store(const std::string& key, std::string text) {
   const bool bySets = r.setPushEnabled && r.currentNbSet >= r.maxSetPush;
   const bool byTime = r.timePushEnabled && elapsedMs >= static_cast<std::int64_t>(r.maxTimePush) * 1000;
   if (bySets || byTime) Push();  // not awaited; refused offline in this build
+  return true;
 }
 
 std::optional<std::string> DataSave::Load(const std::string& key) {

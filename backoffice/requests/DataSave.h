@@ -40,11 +40,19 @@ class DataSave {
   static DataSave& Instance();
 
   // Stores the value's JSON text under the key (memory and cache), lists the key, and pushes when
-  // a push rule says so (the push is not awaited). Returns the value.
+  // a push rule says so (the push is not awaited). Returns the value, stored or not: use TrySet
+  // to learn whether it was.
   template <class T>
   static T Set(const std::string& key, const T& value) {
-    Instance().Store(key, Platform::Serializer::ToJson(value));
+    TrySet(key, value);
     return value;
+  }
+  // Set, returning whether the value was stored. False, with an error in the log, when the cache
+  // refused it (a key that is not valid UTF-8, a text over the store's limit): memory and cache
+  // then keep what they held, nothing is listed and the write does not count towards a push.
+  template <class T>
+  static bool TrySet(const std::string& key, const T& value) {
+    return Instance().Store(key, Platform::Serializer::ToJson(value));
   }
 
   // The stored value read as T. Throws UndefinedKeyException when the key holds nothing (or
@@ -124,7 +132,7 @@ class DataSave {
  private:
   DataSave();
 
-  void Store(const std::string& key, std::string text);
+  bool Store(const std::string& key, std::string text);
   // The key's text from memory, else from the cache; none when absent or null.
   std::optional<std::string> Load(const std::string& key);
   void ListKey(const std::string& key, bool keepOnLogout);

@@ -54,6 +54,13 @@ const Platform::HandlerKey kFocusHandler{&kFocusOwner, "DataCache.SaveOnUnfocus"
 struct PendingStep {
   std::uint64_t generation = 0;
   std::shared_ptr<CachedData> record;  // null: a removal
+  std::string text;                    // the record's compact text, taken at the write
+};
+
+// An environment's list of the records not kept at logout.
+struct RemoveList {
+  std::vector<std::string> keys;  // the caller's keys, in the order first cached
+  bool changed = false;           // not stored since it last changed
 };
 
 // State of the record layer, shared between the callers' threads and the main thread.
@@ -64,10 +71,11 @@ struct RecordState {
   std::recursive_mutex mutex;
   // Records written or read in this run, by the caller's key (whatever the environment).
   std::unordered_map<std::string, std::shared_ptr<CachedData>, KeyHash, std::equal_to<>> cacheData;
-  // Keys of the records not kept at logout, in the order first cached.
-  std::vector<std::string> keysToRemove;
-  bool keysToRemoveChanged = false;  // not stored since it last changed
-  bool isInitiliazed = false;
+  // The remove lists by their storage key (GetCacheKey(KEY_FOR_KEYS, environment)): a record is
+  // listed in its own environment's list, whichever environment's step stores first. Each list
+  // is loaded from the store on the first use of its environment.
+  std::unordered_map<std::string, RemoveList, KeyHash, std::equal_to<>> removeLists;
+  bool isInitiliazed = false;  // the current environment's list is loaded
   // The latest store step queued for each storage key and not run yet. A step runs only while it
   // is the latest; an operation on the main thread runs at once and supersedes the queued ones.
   std::unordered_map<std::string, PendingStep, KeyHash, std::equal_to<>> pending;
@@ -105,30 +113,38 @@ std::string Decimal(std::int64_t value) {
 
 // ---- Plain values ---------------------------------------------------------------------------
 
-void DataCache::SetInt(std::string_view key, int value) {
-  Preferences::SetInt(key, value);
+// A write the store refuses (it logs why) lists nothing: the key list holds keys that are stored.
+
+bool DataCache::SetInt(std::string_view key, int value) {
+  if (!Preferences::SetInt(key, value)) return false;
   AddCacheKey(key);
+  return true;
 }
 
-void DataCache::SetFloat(std::string_view key, float value) {
-  Preferences::SetFloat(key, value);
+bool DataCache::SetFloat(std::string_view key, float value) {
+  if (!Preferences::SetFloat(key, value)) return false;
   AddCacheKey(key);
+  return true;
 }
 
-void DataCache::SetString(std::string_view key, std::string_view value) {
-  Preferences::SetString(key, value);
+bool DataCache::SetString(std::string_view key, std::string_view value) {
+  if (!Preferences::SetString(key, value)) return false;
   AddCacheKey(key);
+  return true;
 }
 
-void DataCache::SetBool(std::string_view key, bool value) {
-  Preferences::SetInt(key, value ? 1 : 0);
+bool DataCache::SetBool(std::string_view key, bool value) {
+  if (!Preferences::SetInt(key, value ? 1 : 0)) return false;
   AddCacheKey(key);
+  return true;
 }
 
-void DataCache::SetLong(std::string_view key, std::int64_t value) {
+bool DataCache::SetLong(std::string_view key, std::int64_t value) {
+  // Stored first: memory follows only what the store took.
+  if (!Preferences::SetString(key, Decimal(value))) return false;
   PutInCache(key, std::any(value));
-  Preferences::SetString(key, Decimal(value));
   AddCacheKey(key);
+  return true;
 }
 
 int DataCache::GetInt(std::string_view key, int defaultValue) { return Preferences::GetInt(key, defaultValue); }
@@ -165,11 +181,12 @@ std::int64_t DataCache::GetLong(std::string_view key, std::int64_t defaultValue)
 
 // ---- Temporary values ------------------------------------------------------------------------
 
-void DataCache::SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit) {
+bool DataCache::SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit) {
   std::string dateKey(key);
   dateKey += TemporaryKeySuffix;
-  SetLong(dateKey, GetTimeStamp(duration, timeUnit));
+  if (!SetLong(dateKey, GetTimeStamp(duration, timeUnit))) return false;
   AddCacheKey(key);
+  return true;
 }
 
 bool DataCache::IsTemporaryValid(std::string_view key) {
@@ -178,29 +195,24 @@ bool DataCache::IsTemporaryValid(std::string_view key) {
   return GetTimeStamp() < GetLong(dateKey);
 }
 
-void DataCache::SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit) {
-  SetInt(key, value);
-  SetExpiry(key, duration, timeUnit);
+bool DataCache::SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit) {
+  return SetInt(key, value) && SetExpiry(key, duration, timeUnit);
 }
 
-void DataCache::SetLong(std::string_view key, std::int64_t value, int duration, TIME_UNIT timeUnit) {
-  SetLong(key, value);
-  SetExpiry(key, duration, timeUnit);
+bool DataCache::SetLong(std::string_view key, std::int64_t value, int duration, TIME_UNIT timeUnit) {
+  return SetLong(key, value) && SetExpiry(key, duration, timeUnit);
 }
 
-void DataCache::SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit) {
-  SetFloat(key, value);
-  SetExpiry(key, duration, timeUnit);
+bool DataCache::SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit) {
+  return SetFloat(key, value) && SetExpiry(key, duration, timeUnit);
 }
 
-void DataCache::SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit) {
-  SetString(key, value);
-  SetExpiry(key, duration, timeUnit);
+bool DataCache::SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit) {
+  return SetString(key, value) && SetExpiry(key, duration, timeUnit);
 }
 
-void DataCache::SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit) {
-  SetBool(key, value);
-  SetExpiry(key, duration, timeUnit);
+bool DataCache::SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit) {
+  return SetBool(key, value) && SetExpiry(key, duration, timeUnit);
 }
 
 int DataCache::GetTemporaryInt(std::string_view key, int defaultValue) {
@@ -267,8 +279,8 @@ void DataCache::EnsureKeyList() {
 }
 
 void DataCache::AddCacheKey(std::string_view key) {
-  EnsureKeyList();
   auto& state = Typed();
+  if (!state.isCacheKeyListInitialized) EnsureKeyList();
   if (state.dataCacheKeysList.Add(key)) state.updatedKeysList = true;
 }
 
@@ -364,27 +376,47 @@ std::optional<std::string> GetData(const std::string& storageKey) {
   return text;
 }
 
-// The store's flush is a hand-over of the commit to the store's writer thread, not a wait: a
-// record write must not hold the frame for a disk commit.
+// The store commits what the step wrote with the rest of the frame's writes, at the end of the
+// frame (the frame loop's Preferences::CommitFrame): a commit of its own per record would cost a
+// transaction and a wake of the store's writer thread each, for no gain in safety, since either
+// way the record is in the file once the next frame has ended.
 void StoreData(const std::string& storageKey, const std::string& value) {
   ShellLog::Log("Store Key :", storageKey, "- Size :", value.size());
   Preferences::SetString(storageKey, value);
-  Preferences::CommitFrame();
 }
 
 void OldDeleteKey(const std::string& storageKey) {
   ShellLog::Log("Delete Key :", storageKey);
   Preferences::DeleteKey(storageKey);
-  Preferences::CommitFrame();
 }
 
+// The environment's remove list, loaded from the store on its first use.
+RemoveList& ListOf(DataCache::Environment environment) {
+  auto& lists = Records().removeLists;
+  const std::string listKey = DataCache::GetCacheKey(DataCache::KEY_FOR_KEYS, environment);
+  if (auto found = lists.find(listKey); found != lists.end()) return found->second;
+  RemoveList& list = lists[listKey];
+  const std::optional<std::string> text = GetData(listKey);
+  if (text && !text->empty()) {
+    Platform::JsonNode stored = Platform::JsonNode::Parse(*text);
+    if (!stored.IsArray()) ShellLog::LogError(std::string("Error : the list of records to remove at logout is not a JSON array"));
+    for (Platform::JsonNode element : stored.AsArray().Children())
+      if (element.IsString()) list.keys.push_back(element.Value());
+  }
+  return list;
+}
+
+// Stores the environment's remove list when it changed. A list not loaded in this run (after
+// ResetForTests) has nothing to store.
 void StoreKeysToRemove(DataCache::Environment environment) {
-  auto& records = Records();
-  if (!records.keysToRemoveChanged) return;
-  records.keysToRemoveChanged = false;
+  auto& lists = Records().removeLists;
+  const std::string listKey = DataCache::GetCacheKey(DataCache::KEY_FOR_KEYS, environment);
+  auto found = lists.find(listKey);
+  if (found == lists.end() || !found->second.changed) return;
+  found->second.changed = false;
   Platform::JsonNode array = Platform::JsonNode::Array();
-  for (const auto& key : records.keysToRemove) array.Add(Platform::JsonNode(key));
-  StoreData(DataCache::GetCacheKey(DataCache::KEY_FOR_KEYS, environment), array.ToString());
+  for (const auto& key : found->second.keys) array.Add(Platform::JsonNode(key));
+  StoreData(listKey, array.ToString());
 }
 
 bool HasDataKeyLocked(const std::string& storageKey) {
@@ -394,17 +426,8 @@ bool HasDataKeyLocked(const std::string& storageKey) {
 }
 
 void Initialize() {
-  auto& records = Records();
-  records.keysToRemove.clear();
-  records.keysToRemoveChanged = false;
-  const std::optional<std::string> text = GetData(DataCache::GetCacheKey(DataCache::KEY_FOR_KEYS));
-  if (text && !text->empty()) {
-    Platform::JsonNode list = Platform::JsonNode::Parse(*text);
-    if (!list.IsArray()) ShellLog::LogError(std::string("Error : the list of records to remove at logout is not a JSON array"));
-    for (Platform::JsonNode element : list.AsArray().Children())
-      if (element.IsString()) records.keysToRemove.push_back(element.Value());
-  }
-  records.isInitiliazed = true;
+  ListOf(std::nullopt);
+  Records().isInitiliazed = true;
 }
 
 void CheckIfInitialized() {
@@ -418,10 +441,11 @@ void RunStoreStep(const std::string& storageKey, std::uint64_t generation, DataC
   Lock lock(records.mutex);
   auto step = records.pending.find(storageKey);
   if (step != records.pending.end() && step->second.generation == generation) {
-    std::shared_ptr<CachedData> record = std::move(step->second.record);
+    const bool write = step->second.record != nullptr;
+    std::string text = std::move(step->second.text);
     records.pending.erase(step);
-    if (record)
-      StoreData(storageKey, record->ToJSON().ToString());
+    if (write)
+      StoreData(storageKey, text);
     else
       OldDeleteKey(storageKey);
   }
@@ -430,13 +454,14 @@ void RunStoreStep(const std::string& storageKey, std::uint64_t generation, DataC
 
 // Registers the key's next store step (a write of record, or a removal when null) and runs it on
 // the main thread: at once there, else in the next frame step.
-void ScheduleStoreStep(std::string storageKey, std::shared_ptr<CachedData> record, DataCache::Environment environment) {
+void ScheduleStoreStep(std::string storageKey, std::shared_ptr<CachedData> record, std::string text,
+                       DataCache::Environment environment) {
   std::uint64_t generation;
   {
     auto& records = Records();
     Lock lock(records.mutex);
     generation = ++records.nextGeneration;
-    records.pending[storageKey] = PendingStep{generation, std::move(record)};
+    records.pending[storageKey] = PendingStep{generation, std::move(record), std::move(text)};
   }
   auto run = [storageKey = std::move(storageKey), generation, environment] {
     RunStoreStep(storageKey, generation, environment);
@@ -504,39 +529,52 @@ void DataCache::ExecuteOnMainThread(std::function<void()> action) {
 
 // ---- Records: writing ----------------------------------------------------------------------------
 
-void DataCache::CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time,
+bool DataCache::CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time,
                                TIME_UNIT timeUnit, bool keepOnLogout, Environment environment) {
   EnsureMainThreadExecutor();
   auto record = std::make_shared<CachedData>(array, TimeUnitMilliseconds(time, timeUnit),
                                              static_cast<double>(GetTimeStamp()));
+  std::string storageKey = GetCacheKey(key, environment);
+  // The text is made here, on the caller's thread, so that a record the store would refuse is
+  // refused now, before memory or a list changes, rather than in a queued step that could only
+  // log it; the step then stores this text.
+  std::string text = record->ToJSON().ToString();
+  if (std::string reason; !Preferences::CanStore(storageKey, text.size(), &reason)) {
+    ShellLog::LogError(LogSource::Shell, "DataCache: did not cache the record under key",
+                       std::string(key.substr(0, 64)), "(" + reason + "); the key keeps what it held.");
+    return false;
+  }
   auto& records = Records();
   {
     Lock lock(records.mutex);
     CheckIfInitialized();
     records.cacheData.insert_or_assign(std::string(key), record);
-    if (!keepOnLogout && std::find(records.keysToRemove.begin(), records.keysToRemove.end(), key) ==
-                             records.keysToRemove.end()) {
-      records.keysToRemove.emplace_back(key);
-      records.keysToRemoveChanged = true;
+    if (!keepOnLogout) {
+      RemoveList& list = ListOf(environment);
+      if (std::find(list.keys.begin(), list.keys.end(), key) == list.keys.end()) {
+        list.keys.emplace_back(key);
+        list.changed = true;
+      }
     }
     // Scheduled under the same hold, so that the store steps of one key are queued in the order
     // of the operations.
-    ScheduleStoreStep(GetCacheKey(key, environment), std::move(record), environment);
+    ScheduleStoreStep(std::move(storageKey), std::move(record), std::move(text), environment);
   }
+  return true;
 }
 
-void DataCache::CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time,
+bool DataCache::CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time,
                                 TIME_UNIT timeUnit, bool keepOnLogout, Environment environment) {
   Platform::JsonNode array = Platform::JsonNode::Array();
   array.Add(jsonObj);
-  CacheJSONArray(key, array, time, timeUnit, keepOnLogout, environment);
+  return CacheJSONArray(key, array, time, timeUnit, keepOnLogout, environment);
 }
 
-void DataCache::CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time,
+bool DataCache::CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time,
                            TIME_UNIT timeUnit, bool keepOnLogout, Environment environment) {
   Platform::JsonNode object = Platform::JsonNode::Object();
   object.Set("value", value);  // Set, not Add: an empty text is a value too
-  CacheJSONObject(key, object, time, timeUnit, keepOnLogout, environment);
+  return CacheJSONObject(key, object, time, timeUnit, keepOnLogout, environment);
 }
 
 // ---- Records: reading ------------------------------------------------------------------------------
@@ -625,15 +663,15 @@ void DataCache::RemoveOne(std::string_view key, Environment environment) {
   auto held = records.cacheData.find(key);
   // A record still waiting for its store write is in memory only, and is removed all the same.
   if (!HasDataKeyLocked(storageKey) && held == records.cacheData.end()) return;
-  auto& keys = records.keysToRemove;
-  for (auto it = keys.rbegin(); it != keys.rend(); ++it) {
+  RemoveList& list = ListOf(environment);
+  for (auto it = list.keys.rbegin(); it != list.keys.rend(); ++it) {
     if (*it != key) continue;
-    keys.erase(std::next(it).base());
-    records.keysToRemoveChanged = true;
+    list.keys.erase(std::next(it).base());
+    list.changed = true;
     break;
   }
   if (held != records.cacheData.end()) records.cacheData.erase(held);
-  ScheduleStoreStep(std::move(storageKey), nullptr, environment);
+  ScheduleStoreStep(std::move(storageKey), nullptr, {}, environment);
 }
 
 void DataCache::RemoveAll(Environment environment) {
@@ -641,7 +679,7 @@ void DataCache::RemoveAll(Environment environment) {
   auto& records = Records();
   Lock lock(records.mutex);
   CheckIfInitialized();
-  const std::vector<std::string> keys = records.keysToRemove;
+  const std::vector<std::string> keys = ListOf(environment).keys;
   for (auto it = keys.rbegin(); it != keys.rend(); ++it) RemoveOne(*it, environment);
 }
 
@@ -666,8 +704,7 @@ void DataCache::ResetForTests() {
   auto& records = Records();
   Lock lock(records.mutex);
   records.cacheData.clear();
-  records.keysToRemove.clear();
-  records.keysToRemoveChanged = false;
+  records.removeLists.clear();
   records.isInitiliazed = false;
   records.pending.clear();
 }

@@ -17,6 +17,11 @@
 // the int 1 or 0; SetLong its decimal text; SetObject and SetDictionary their JSON text. Longs,
 // objects and dictionaries written in this run are kept in memory (`cache`) and read from there.
 //
+// Refused writes: the store refuses a key that is not valid UTF-8 and an entry over
+// Preferences::MaxEntryBytes. Every write here then returns false, with an error in the log, and
+// changes nothing: not the memory, not the store, not the key lists. A refused record is refused
+// at the call, whatever the thread, not when its store step runs.
+//
 // Records and threads: the record map, the remove list and the record entries of the store are
 // changed under one lock. The store is written on the main thread (the thread of the frame loop):
 // at once when the caller is on it, otherwise in the next frame step through MainThreadExecutor.
@@ -140,11 +145,12 @@ class DataCache {
 
   // ---- Typed values (main thread only) -----------------------------------------------------
 
-  static void SetInt(std::string_view key, int value);
-  static void SetFloat(std::string_view key, float value);
-  static void SetString(std::string_view key, std::string_view value);
-  static void SetBool(std::string_view key, bool value);
-  static void SetLong(std::string_view key, std::int64_t value);
+  // False when the store refused the write (see above).
+  static bool SetInt(std::string_view key, int value);
+  static bool SetFloat(std::string_view key, float value);
+  static bool SetString(std::string_view key, std::string_view value);
+  static bool SetBool(std::string_view key, bool value);
+  static bool SetLong(std::string_view key, std::int64_t value);
 
   // The stored value, or 0, 0.0, "", false (or the default) when absent or of another type.
   static int GetInt(std::string_view key, int defaultValue = 0);
@@ -158,10 +164,13 @@ class DataCache {
   // Objects: any type the Serializer reads and writes (numbers, strings, vectors, maps, records
   // declared with PLATFORM_SERIALIZABLE, JsonNode, ...).
   template <class T>
-  static void SetObject(std::string_view key, const T& value) {
+  static bool SetObject(std::string_view key, const T& value) {
+    // Stored first: memory follows only what the store took.
+    if (!Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::ValueView<T>{value})))
+      return false;
     KeepInCache(key, value);
-    Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::ValueView<T>{value}));
     AddCacheKey(key);
+    return true;
   }
 
   // The object in memory when this run wrote one; else the stored text read as T; none for an
@@ -185,10 +194,13 @@ class DataCache {
   }
 
   template <CacheDictionaryType Map>
-  static void SetDictionary(std::string_view key, const Map& dictionary) {
+  static bool SetDictionary(std::string_view key, const Map& dictionary) {
+    if (!Platform::Preferences::SetString(
+            key, Platform::Serializer::ToJson(DataCacheInternal::DictionaryView<Map>{dictionary})))
+      return false;
     KeepInCache(key, dictionary);
-    Platform::Preferences::SetString(key, Platform::Serializer::ToJson(DataCacheInternal::DictionaryView<Map>{dictionary}));
     AddCacheKey(key);
+    return true;
   }
 
   // Rebuilt pair by pair in the stored order; none for an absent, empty or unreadable text
@@ -218,20 +230,19 @@ class DataCache {
   // ---- Temporary values: the value as above, then its expiry (now + duration x unit, Unix ms)
   // under key + "_date" --------------------------------------------------------------------
 
-  static void SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit);
-  static void SetLong(std::string_view key, std::int64_t value, int duration, TIME_UNIT timeUnit);
-  static void SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit);
-  static void SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit);
-  static void SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit);
+  // False when the value or its expiry was refused; a refused value writes no expiry.
+  static bool SetInt(std::string_view key, int value, int duration, TIME_UNIT timeUnit);
+  static bool SetLong(std::string_view key, std::int64_t value, int duration, TIME_UNIT timeUnit);
+  static bool SetFloat(std::string_view key, float value, int duration, TIME_UNIT timeUnit);
+  static bool SetString(std::string_view key, std::string_view value, int duration, TIME_UNIT timeUnit);
+  static bool SetBool(std::string_view key, bool value, int duration, TIME_UNIT timeUnit);
   template <class T>
-  static void SetObject(std::string_view key, const T& value, int duration, TIME_UNIT timeUnit) {
-    SetObject(key, value);
-    SetExpiry(key, duration, timeUnit);
+  static bool SetObject(std::string_view key, const T& value, int duration, TIME_UNIT timeUnit) {
+    return SetObject(key, value) && SetExpiry(key, duration, timeUnit);
   }
   template <CacheDictionaryType Map>
-  static void SetDictionary(std::string_view key, const Map& dictionary, int duration, TIME_UNIT timeUnit) {
-    SetDictionary(key, dictionary);
-    SetExpiry(key, duration, timeUnit);
+  static bool SetDictionary(std::string_view key, const Map& dictionary, int duration, TIME_UNIT timeUnit) {
+    return SetDictionary(key, dictionary) && SetExpiry(key, duration, timeUnit);
   }
 
   // Before the expiry (strictly): the value as the plain Get gives it; from then on the zero
@@ -267,21 +278,24 @@ class DataCache {
   static constexpr std::string_view KEY_FOR_KEYS = "key_for_keys";
 
   // The record key in the store: the key itself in PRODUCTION and for "WORKSPACE_SETTINGS" and
-  // "SYMBOLS", otherwise the environment's name, "_" and the key (LOCAL_ABC).
+  // "SYMBOLS", otherwise the environment's name, "_" and the key (LOCAL_ABC). Each environment
+  // has a remove list of its own, under GetCacheKey("key_for_keys", environment).
   static std::string GetCacheKey(std::string_view key, Environment environment = std::nullopt);
 
   // Caches the array as the key's record: lifetime time x timeUnit ms (negative: never expires),
-  // dated now. Memory at once; the store on the main thread. Unless keepOnLogout, the key joins
-  // the remove list. The array is held, not copied: do not change it afterwards.
-  static void CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time = -1,
+  // dated now. Memory at once; the store on the main thread, with the compact text of the record
+  // as it is at the call. Unless keepOnLogout, the key joins its environment's remove list. The
+  // array is held, not copied: do not change it afterwards. False, with nothing changed, when the
+  // store would refuse the record (see above); every Cache* write below passes that on.
+  static bool CacheJSONArray(std::string_view key, const Platform::JsonNode& array, std::int64_t time = -1,
                              TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                              Environment environment = std::nullopt);
   // A one-element array holding the object.
-  static void CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time = -1,
+  static bool CacheJSONObject(std::string_view key, const Platform::JsonNode& jsonObj, std::int64_t time = -1,
                               TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                               Environment environment = std::nullopt);
   // The object {"value": value}.
-  static void CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time = -1,
+  static bool CacheValue(std::string_view key, const Platform::JsonNode& value, std::int64_t time = -1,
                          TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                          Environment environment = std::nullopt);
 
@@ -289,43 +303,43 @@ class DataCache {
   // removes the key's record instead.
   template <class R>
     requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
-  static void CacheList(std::string_view key, const R& list, std::int64_t time = -1,
+  static bool CacheList(std::string_view key, const R& list, std::int64_t time = -1,
                         TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                         Environment environment = std::nullopt) {
-    CacheJSONArray(key, Tools::Extensions::JSONExtensions::SetIntoJSONArray(list), time, timeUnit, keepOnLogout,
+    return CacheJSONArray(key, Tools::Extensions::JSONExtensions::SetIntoJSONArray(list), time, timeUnit, keepOnLogout,
                    environment);
   }
   template <class R>
     requires Tools::Extensions::JsonExtensionsDetail::RecordRange<R>
-  static void CacheList(std::string_view key, const R* list, std::int64_t time = -1,
+  static bool CacheList(std::string_view key, const R* list, std::int64_t time = -1,
                         TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                         Environment environment = std::nullopt) {
     if (!list) {
       RemoveOne(key, environment);
-      return;
+      return true;
     }
-    CacheList(key, *list, time, timeUnit, keepOnLogout, environment);
+    return CacheList(key, *list, time, timeUnit, keepOnLogout, environment);
   }
   template <Tools::Extensions::JsonRecordType T>
-  static void CacheOne(std::string_view key, const std::shared_ptr<T>& record, std::int64_t time = -1,
+  static bool CacheOne(std::string_view key, const std::shared_ptr<T>& record, std::int64_t time = -1,
                        TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                        Environment environment = std::nullopt) {
-    CacheList(key, Tools::Extensions::RecordList<T>{record}, time, timeUnit, keepOnLogout, environment);
+    return CacheList(key, Tools::Extensions::RecordList<T>{record}, time, timeUnit, keepOnLogout, environment);
   }
   // The map's JSON object (DictionnaryExtensions::ConvertToJSON) as a one-element record.
   template <Tools::Extensions::MapType M>
-  static void CacheDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+  static bool CacheDictionary(std::string_view key, const M& map, std::int64_t time = -1,
                               TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                               Environment environment = std::nullopt) {
-    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+    return CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
                     environment);
   }
   // A map from string to lists of records, each list an array of the records' ToJSON.
   template <Tools::Extensions::MapType M>
-  static void CacheListedDictionary(std::string_view key, const M& map, std::int64_t time = -1,
+  static bool CacheListedDictionary(std::string_view key, const M& map, std::int64_t time = -1,
                                     TIME_UNIT timeUnit = TIME_UNIT::Milliseconds, bool keepOnLogout = false,
                                     Environment environment = std::nullopt) {
-    CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
+    return CacheJSONObject(key, Tools::Extensions::DictionnaryExtensions::ConvertToJSON(map), time, timeUnit, keepOnLogout,
                     environment);
   }
 
@@ -403,15 +417,15 @@ class DataCache {
   // still queued: true; a removal still queued: false). The memory map is not consulted.
   static bool HasDataKey(std::string_view key, Environment environment = std::nullopt);
 
-  // Removes the key's record from memory, from the remove list and from the store (on the main
-  // thread, after any write queued before). Nothing happens when neither the store nor memory
-  // holds it.
+  // Removes the key's record from memory, from its environment's remove list and from the store
+  // (on the main thread, after any write queued before). Nothing happens when neither the store
+  // nor memory holds it.
   static void RemoveOne(std::string_view key, Environment environment = std::nullopt);
-  // Removes every record of the remove list, last first.
+  // Removes every record of the environment's remove list, last first.
   static void RemoveAll(Environment environment = std::nullopt);
   // Empties the in-memory record map; stored records stay.
   static void ClearLists();
-  // The remove list has been loaded (spelled so).
+  // The current environment's remove list has been loaded (spelled so).
   static bool IsInitiliazed();
 
   // ---- Key list and flushing ----------------------------------------------------------------
@@ -471,7 +485,7 @@ class DataCache {
   }
   static void LogWrongTypeInCache(std::string_view key);
   static void LogUnreadable(std::string_view key, const std::string& reason);
-  static void SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
+  static bool SetExpiry(std::string_view key, int duration, TIME_UNIT timeUnit);
   static bool IsTemporaryValid(std::string_view key);
   static void EnsureKeyList();
 

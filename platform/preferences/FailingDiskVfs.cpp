@@ -1,5 +1,7 @@
 #include "platform/preferences/FailingDiskVfs.h"
 
+#ifdef PARVENZA_TEST_HOOKS
+
 #include <sqlite3.h>
 
 #include <atomic>
@@ -10,7 +12,7 @@ namespace {
 
 constexpr const char* kVfsName = "parvenza-failing-disk";
 
-std::atomic<bool> g_failing{false};
+std::atomic<DiskFault> g_fault{DiskFault::None};
 sqlite3_vfs* g_base = nullptr;
 sqlite3_vfs g_vfs;
 
@@ -22,22 +24,22 @@ struct File {
 };
 
 sqlite3_file* Base(sqlite3_file* file) { return reinterpret_cast<File*>(file)->base; }
-bool Failing() { return g_failing.load(std::memory_order_relaxed); }
+bool Full() { return g_fault.load(std::memory_order_relaxed) == DiskFault::Full; }
 
 int Close(sqlite3_file* f) { return Base(f)->pMethods->xClose(Base(f)); }
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
   return Base(f)->pMethods->xRead(Base(f), buffer, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
-  if (Failing()) return SQLITE_IOERR_WRITE;
+  if (Full()) return SQLITE_IOERR_WRITE;
   return Base(f)->pMethods->xWrite(Base(f), buffer, amount, offset);
 }
 int Truncate(sqlite3_file* f, sqlite3_int64 size) {
-  if (Failing()) return SQLITE_IOERR_TRUNCATE;
+  if (Full()) return SQLITE_IOERR_TRUNCATE;
   return Base(f)->pMethods->xTruncate(Base(f), size);
 }
 int Sync(sqlite3_file* f, int flags) {
-  if (Failing()) return SQLITE_IOERR_FSYNC;
+  if (Full()) return SQLITE_IOERR_FSYNC;
   return Base(f)->pMethods->xSync(Base(f), flags);
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
@@ -56,6 +58,8 @@ int DeviceCharacteristics(sqlite3_file* f) {
   return Base(f)->pMethods->xDeviceCharacteristics(Base(f));
 }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
+  // Growing the shared memory writes to its file, which a full disk refuses.
+  if (extend && Full()) return SQLITE_IOERR_SHMSIZE;
   return Base(f)->pMethods->xShmMap(Base(f), region, size, extend, out);
 }
 int ShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -86,6 +90,16 @@ const sqlite3_io_methods kMethodsV3 = {
 int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   auto* ours = reinterpret_cast<File*>(file);
   ours->base = reinterpret_cast<sqlite3_file*>(ours + 1);
+  const DiskFault fault = g_fault.load(std::memory_order_relaxed);
+  if (fault == DiskFault::CannotOpen) {
+    ours->header.pMethods = nullptr;
+    return SQLITE_CANTOPEN;
+  }
+  if (fault == DiskFault::ReadOnly && (flags & SQLITE_OPEN_MAIN_DB) &&
+      (flags & SQLITE_OPEN_READWRITE)) {
+    // What SQLite's own file layer does with a file it may not write: open it for reading.
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  }
   int rc = g_base->xOpen(g_base, name, ours->base, flags, outFlags);
   // SQLite calls xClose whenever pMethods is set, even after a failed open, so mirror the base.
   const sqlite3_io_methods* baseMethods = ours->base->pMethods;
@@ -159,8 +173,10 @@ const char* FailingDiskVfs::Name() {
   return kVfsName;
 }
 
-void FailingDiskVfs::SetFailing(bool failing) { g_failing.store(failing); }
+void FailingDiskVfs::SetFault(DiskFault fault) { g_fault.store(fault); }
 
-bool FailingDiskVfs::IsFailing() { return g_failing.load(); }
+DiskFault FailingDiskVfs::Fault() { return g_fault.load(); }
 
 }  // namespace Platform
+
+#endif  // PARVENZA_TEST_HOOKS

@@ -35,36 +35,39 @@ constexpr const char* kUpsert =
 constexpr const char* kDelete = "DELETE FROM preferences WHERE key = ?1";
 constexpr const char* kDeleteAll = "DELETE FROM preferences";
 
+// Test builds open the file through the failing-disk layer, so tests can make its errors happen;
+// the release game uses SQLite's default file layer.
+const char* Vfs() {
+#ifdef PARVENZA_TEST_HOOKS
+  return FailingDiskVfs::Name();
+#else
+  return nullptr;
+#endif
+}
+
 enum class OpenStatus {
   Ok,
-  Unsound,  // the file is not a sound store: move it aside
+  Unsound,  // SQLite finds the file corrupt or not a database: move it aside
   Failed,   // the file may be sound but cannot be used now: leave it alone
 };
+
+// How a file is opened. Exclusive locking keeps the WAL's index in the connection's own memory
+// instead of the shared-memory file, which a full disk may have no room for; it also keeps other
+// connections out while the game runs, so it is only the fallback.
+enum class Access { Shared, Exclusive, ReadOnly };
 
 std::string Describe(sqlite3* db, int rc) {
   return fmt::format("{} (SQLite code {})", db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), rc);
 }
 
-bool IsRegularFile(const fs::path& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-OpenStatus Classify(int rc, const fs::path& path) {
+// Only what SQLite itself reports as damage may send a file aside: a permission error, another
+// owner, a busy file, a full disk or a process out of file handles say nothing about the contents.
+OpenStatus Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-    case SQLITE_FORMAT:
-    case SQLITE_ERROR:  // the file is a database, but its preferences table has another shape
       return OpenStatus::Unsound;
-    case SQLITE_CANTOPEN:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-      // An existing file we may not read; without a file the folder is the problem.
-      return IsRegularFile(path) ? OpenStatus::Unsound : OpenStatus::Failed;
     default:
-      // Busy or locked, read-only, I/O error, full disk, out of memory: the contents may be
-      // perfectly sound, so they are not moved away.
       return OpenStatus::Failed;
   }
 }
@@ -73,12 +76,18 @@ struct Attempt {
   OpenStatus status = OpenStatus::Ok;
   sqlite3* db = nullptr;
   std::string error;
+  int rc = SQLITE_OK;
 };
 
-Attempt Fail(sqlite3* db, int rc, const fs::path& path) {
-  Attempt attempt{Classify(rc, path), nullptr, Describe(db, rc)};
+Attempt Fail(sqlite3* db, int rc) {
+  Attempt attempt{Classify(rc), nullptr, Describe(db, rc), rc};
   sqlite3_close(db);
   return attempt;
+}
+
+Attempt FailWith(sqlite3* db, std::string error, int rc) {
+  sqlite3_close(db);
+  return {OpenStatus::Failed, nullptr, std::move(error), rc};
 }
 
 // Runs a statement that returns one text row (a pragma) and gives that text.
@@ -129,65 +138,79 @@ bool ReadRow(sqlite3_stmt* statement, const fs::path& path, PreferenceRow& row) 
   }
 }
 
-Attempt TryOpen(const fs::path& path, std::vector<PreferenceRow>& loaded) {
+// Opens the file, checks it and reads every entry. Shared and Exclusive open it for writing
+// (creating it, and its table, when missing); ReadOnly only reads what is there.
+Attempt TryOpen(const fs::path& path, Access access, std::vector<PreferenceRow>& loaded) {
   loaded.clear();
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &db,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           FailingDiskVfs::Name());
-  if (rc != SQLITE_OK) return Fail(db, rc, path);
+  const int flags = (access == Access::ReadOnly ? SQLITE_OPEN_READONLY
+                                                : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX;
+  int rc = sqlite3_open_v2(path.c_str(), &db, flags, Vfs());
+  if (rc != SQLITE_OK) return Fail(db, rc);
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // SQLite opens a file it may not write for reading only, without an error.
+  if (access != Access::ReadOnly && sqlite3_db_readonly(db, "main") == 1)
+    return FailWith(db, "the file may not be written", SQLITE_READONLY);
+  // Set before the first read: from then on the connection never maps the shared memory.
+  if (access == Access::Exclusive &&
+      (rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr)) !=
+          SQLITE_OK)
+    return Fail(db, rc);
 
   // Check the whole file before anything writes to it: reading the table alone would miss
   // damage elsewhere that a later commit could trip over.
   std::string check;
-  if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Fail(db, rc, path);
+  if ((rc = QueryText(db, "PRAGMA quick_check", check)) != SQLITE_OK) return Fail(db, rc);
   if (check != "ok") {
     sqlite3_close(db);
     // The report runs over several lines; the first problems are enough for the log.
     std::replace(check.begin(), check.end(), '\n', ' ');
     if (check.size() > 200) check = check.substr(0, 200) + "...";
-    return {OpenStatus::Unsound, nullptr, "integrity check: " + check};
+    return {OpenStatus::Unsound, nullptr, "integrity check: " + check, SQLITE_CORRUPT};
   }
 
-  // An existing table must have our shape; checked before anything writes, so a file moved aside
-  // is left exactly as it was found.
+  // An existing table must have our shape; checked before anything writes. A table of another
+  // shape (another program's file, or a later version of the game) is left alone.
   std::string tables;
-  if ((rc = QueryText(db, kCountTables, tables)) != SQLITE_OK) return Fail(db, rc, path);
+  if ((rc = QueryText(db, kCountTables, tables)) != SQLITE_OK) return Fail(db, rc);
   if (tables != "0") {
     sqlite3_stmt* probe = nullptr;
     rc = sqlite3_prepare_v2(db, kSelectAll, -1, &probe, nullptr);
     sqlite3_finalize(probe);
-    if (rc != SQLITE_OK) return Fail(db, rc, path);
+    if (rc != SQLITE_OK) return FailWith(db, "its preferences table has another shape: " +
+                                                 Describe(db, rc), rc);
   }
 
-  std::string mode;
-  if ((rc = QueryText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK)
-    return Fail(db, rc, path);
-  if (mode != "wal") {
-    sqlite3_close(db);
-    return {OpenStatus::Failed, nullptr, "the file cannot be put in WAL mode (" + mode + ")"};
+  if (access != Access::ReadOnly) {
+    std::string mode;
+    if ((rc = QueryText(db, "PRAGMA journal_mode=WAL", mode)) != SQLITE_OK) return Fail(db, rc);
+    if (mode != "wal")
+      return FailWith(db, "the file cannot be put in WAL mode (" + mode + ")", SQLITE_ERROR);
+    // In WAL mode NORMAL syncs only at checkpoints: a commit survives a crash of the process,
+    // and a power loss can lose the last commits but never corrupts the file.
+    if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) !=
+        SQLITE_OK)
+      return Fail(db, rc);
+    if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
+      return Fail(db, rc);
+  } else if (tables == "0") {
+    return {OpenStatus::Ok, db, {}, SQLITE_OK};
   }
-  // In WAL mode NORMAL syncs only at checkpoints: a commit survives a crash of the process, and a
-  // power loss can lose the last commits but never corrupts the file.
-  if ((rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return Fail(db, rc, path);
-  if ((rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) != SQLITE_OK)
-    return Fail(db, rc, path);
 
   sqlite3_stmt* select = nullptr;
   if ((rc = sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr)) != SQLITE_OK)
-    return Fail(db, rc, path);
+    return Fail(db, rc);
   PreferenceRow row;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW)
     if (ReadRow(select, path, row)) loaded.push_back(std::move(row));
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) {
     loaded.clear();
-    return Fail(db, rc, path);
+    return Fail(db, rc);
   }
-  return {OpenStatus::Ok, db, {}};
+  return {OpenStatus::Ok, db, {}, SQLITE_OK};
 }
 
 std::string UtcStamp() {
@@ -233,12 +256,26 @@ std::optional<fs::path> MoveAside(const fs::path& path, std::string& error) {
 
 }  // namespace
 
+// Whether a failed open may work with exclusive locking, that is without the WAL's shared memory:
+// not for a file that may not be written, is busy or has another shape.
+bool MayOpenExclusive(const Attempt& attempt) {
+  switch (attempt.rc & 0xff) {
+    case SQLITE_READONLY:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_ERROR:
+      return false;
+    default:
+      return true;
+  }
+}
+
 std::unique_ptr<PreferencesFile> PreferencesFile::Open(const fs::path& path,
                                                        std::vector<PreferenceRow>& loaded) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
 
-  Attempt attempt = TryOpen(path, loaded);
+  Attempt attempt = TryOpen(path, Access::Shared, loaded);
   if (attempt.status == OpenStatus::Unsound) {
     std::string moveError;
     std::optional<fs::path> aside = MoveAside(path, moveError);
@@ -253,13 +290,41 @@ std::unique_ptr<PreferencesFile> PreferencesFile::Open(const fs::path& path,
         "[Preferences] The preferences file {} could not be read ({}); moved it to {} and started "
         "with empty preferences.",
         path.string(), attempt.error, aside->string()));
-    attempt = TryOpen(path, loaded);
+    attempt = TryOpen(path, Access::Shared, loaded);
   }
+
+  if (attempt.status == OpenStatus::Failed && MayOpenExclusive(attempt)) {
+    Attempt exclusive = TryOpen(path, Access::Exclusive, loaded);
+    if (exclusive.status == OpenStatus::Ok) {
+      Log::Warning(fmt::format(
+          "[Preferences] Opened the preferences file {} with exclusive locking, since it could "
+          "not be opened as usual ({}); other programs cannot read it until the game ends.",
+          path.string(), attempt.error));
+      attempt = std::move(exclusive);
+    }
+  }
+
   if (attempt.status != OpenStatus::Ok) {
-    Log::Error(fmt::format(
-        "[Preferences] Could not open the preferences file {} ({}); preferences are kept in "
-        "memory only.",
-        path.string(), attempt.error));
+    // Nothing here may write to the file: read what can be read, so that the run does not start
+    // from empty preferences, and keep every change in memory.
+    Attempt reading = attempt.status == OpenStatus::Failed
+                          ? TryOpen(path, Access::ReadOnly, loaded)
+                          : Attempt{OpenStatus::Failed, nullptr, {}, SQLITE_ERROR};
+    if (reading.status == OpenStatus::Ok) {
+      sqlite3_close(reading.db);
+      Log::Error(fmt::format(
+          "[Preferences] Could not open the preferences file {} for writing ({}); read its {} "
+          "keys, changes are kept in memory only and the file is left as it is.",
+          path.string(), attempt.error, loaded.size()));
+    } else {
+      loaded.clear();
+      const bool triedReading = attempt.status == OpenStatus::Failed;
+      Log::Error(fmt::format(
+          "[Preferences] Could not open the preferences file {} ({}{}); preferences are kept in "
+          "memory only and the file is left as it is.",
+          path.string(), attempt.error,
+          triedReading && reading.error != attempt.error ? "; reading it: " + reading.error : ""));
+    }
     return nullptr;
   }
 
@@ -268,7 +333,7 @@ std::unique_ptr<PreferencesFile> PreferencesFile::Open(const fs::path& path,
   if (!file->Prepare(error)) {
     Log::Error(fmt::format(
         "[Preferences] Could not open the preferences file {} ({}); preferences are kept in "
-        "memory only.",
+        "memory only and the file is left as it is.",
         path.string(), error));
     loaded.clear();
     return nullptr;

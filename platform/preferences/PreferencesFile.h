@@ -39,8 +39,9 @@ struct PreferenceBatch {
 class PreferencesFile {
  public:
   // Opens the store at path, creating it (and its folder) when missing, and fills loaded with
-  // every stored entry. A file that is not a sound store is moved aside and replaced by an empty
-  // one. Returns null, after logging the reason, when no store could be opened.
+  // every stored entry. A file SQLite finds corrupt or not a database is moved aside and replaced
+  // by an empty one. Returns null, after logging the reason, when the file cannot be opened for
+  // writing; loaded then holds what could be read of it, and the file is left as it was.
   static std::unique_ptr<PreferencesFile> Open(const std::filesystem::path& path,
                                                std::vector<PreferenceRow>& loaded);
   ~PreferencesFile();

@@ -3,6 +3,7 @@
 #include "platform/Log.h"
 #include "platform/TestHooks.h"
 #include "platform/preferences/SqliteFile.h"
+#include "platform/preferences/FailingDiskVfs.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -22,6 +23,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using Platform::DiskFault;
+using Platform::FailingDiskVfs;
 using Platform::LogCapture;
 using Platform::LogLevel;
 using Platform::Preferences;
@@ -98,7 +101,7 @@ class PreferencesTest : public ::testing::Test {
   }
 
   void TearDown() override {
-    Preferences::SimulateDiskFailure(false);
+    FailingDiskVfs::SetFault(DiskFault::None);
     Preferences::Close();
     fs::remove_all(_dir);
   }
@@ -309,13 +312,6 @@ TEST_F(PreferencesTest, UnsoundFileIsMovedAsideAndTheStoreStartsEmpty) {
          MakeStore(file);
          fs::resize_file(file, fs::file_size(file) / 2);
        }},
-      {"table of another shape",
-       [](const fs::path& file) {
-         std::string error;
-         auto db = Platform::SqliteFile::Open(file, true, error);
-         ASSERT_TRUE(db && db->Execute("CREATE TABLE preferences (name, data, extra)", error))
-             << error;
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -345,6 +341,85 @@ TEST_F(PreferencesTest, UnsoundFileIsMovedAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(Preferences::GetInt("fresh"), 1);
     EXPECT_EQ(capture.Count(LogLevel::Error), 1);
   }
+}
+
+// Anything but a file SQLite finds corrupt or not a database may be a sound store that cannot be
+// used just now: it is read when it can be, and never moved or written over.
+TEST_F(PreferencesTest, FileThatCannotBeOpenedForWritingIsLeftAsItWas) {
+  struct Case {
+    const char* name;
+    DiskFault fault;
+    bool otherShape;  // the file holds a preferences table of another shape
+    bool readable;
+  };
+  const Case cases[] = {
+      {"no write rights, or another owner", DiskFault::ReadOnly, false, true},
+      {"no read rights, or no file handle left", DiskFault::CannotOpen, false, false},
+      {"a table of another shape", DiskFault::None, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Preferences::Close();
+    fs::remove_all(_dir);
+    fs::create_directories(_dir);
+    if (c.otherShape) {
+      std::string error;
+      auto db = Platform::SqliteFile::Open(_file, true, error);
+      ASSERT_TRUE(db && db->Execute("CREATE TABLE preferences (name, data, extra)", error)) << error;
+    } else {
+      ASSERT_TRUE(Preferences::Open(_file));
+      Preferences::SetInt("coins", 7);
+      Preferences::Close();
+    }
+    const std::string before = ReadFile(_file);
+
+    LogCapture capture;
+    FailingDiskVfs::SetFault(c.fault);
+    EXPECT_FALSE(Preferences::Open(_file));
+    EXPECT_EQ(Preferences::GetInt("coins", -1), c.readable ? 7 : -1)
+        << ::testing::PrintToString(capture.Texts(LogLevel::Error));
+    const std::vector<std::string> errors = capture.Texts(LogLevel::Error);
+    EXPECT_EQ(errors.size(), 1u);
+    const std::string error = errors.empty() ? "" : errors.front();
+    EXPECT_NE(error.find("Could not open the preferences file " + _file.string()),
+              std::string::npos)
+        << error;
+    EXPECT_NE(error.find("the file is left as it is"), std::string::npos) << error;
+    // The run goes on in memory and never reaches the file.
+    Preferences::SetInt("coins", 8);
+    EXPECT_FALSE(Preferences::Save());
+    Preferences::Close();
+    FailingDiskVfs::SetFault(DiskFault::None);
+    EXPECT_TRUE(MovedAside(_file).empty());
+    EXPECT_TRUE(ReadFile(_file) == before) << "the file was changed";
+  }
+}
+
+// A full disk has no room for the WAL's shared memory: the store is read without it (exclusive
+// locking keeps the WAL's index in memory) and commits once the disk has room again.
+TEST_F(PreferencesTest, FullDiskAtOpenStillReadsTheStoreAndCommitsOnceThereIsRoom) {
+  ASSERT_TRUE(Preferences::Open(_file));
+  Preferences::SetInt("coins", 7);
+  Preferences::SetString("name", "Ann");
+  Preferences::Close();
+
+  LogCapture capture;
+  FailingDiskVfs::SetFault(DiskFault::Full);
+  ASSERT_TRUE(Preferences::Open(_file));
+  EXPECT_EQ(Preferences::GetInt("coins"), 7);
+  EXPECT_EQ(Preferences::GetString("name"), "Ann");
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "exclusive locking"));
+  Preferences::SetInt("coins", 8);
+  EXPECT_FALSE(Preferences::Save());
+
+  FailingDiskVfs::SetFault(DiskFault::None);
+  Preferences::SetInt("level", 2);
+  EXPECT_TRUE(Preferences::Save());
+  Reopen();
+  EXPECT_EQ(Preferences::GetInt("coins"), 8);
+  EXPECT_EQ(Preferences::GetInt("level"), 2);
+  EXPECT_EQ(Preferences::GetString("name"), "Ann");
+  EXPECT_TRUE(MovedAside(_file).empty());
 }
 
 TEST_F(PreferencesTest, UnicodeKeysAndValuesRoundTrip) {
@@ -400,7 +475,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
   ASSERT_TRUE(Preferences::Save());
 
   LogCapture capture;
-  Preferences::SimulateDiskFailure(true);
+  FailingDiskVfs::SetFault(DiskFault::Full);
   Preferences::SetInt("during", 1);
   Preferences::SetString("overwritten", "first");
   EXPECT_FALSE(Preferences::Save());
@@ -414,7 +489,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "retried with the next commit"));
   EXPECT_EQ(OnDisk(_file), (std::map<std::string, std::string>{{"before", "integer:1"}}));
 
-  Preferences::SimulateDiskFailure(false);
+  FailingDiskVfs::SetFault(DiskFault::None);
   Preferences::CommitFrame();  // nothing new, but the failed changes are retried
   EXPECT_TRUE(Preferences::WaitForPendingCommits());
   EXPECT_TRUE(capture.Contains(LogLevel::Info, "after 2 failed attempts"));
@@ -428,7 +503,7 @@ TEST_F(PreferencesTest, FailedCommitIsLoggedAndRetriedUntilItSucceeds) {
 TEST_F(PreferencesTest, ChangesThatCannotBeWrittenAtCloseAreReported) {
   ASSERT_TRUE(Preferences::Open(_file));
   LogCapture capture;
-  Preferences::SimulateDiskFailure(true);
+  FailingDiskVfs::SetFault(DiskFault::Full);
   Preferences::SetInt("lost", 1);
   Preferences::Close();
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "with 1 changes that could not be written"));
@@ -483,14 +558,54 @@ TEST_F(PreferencesTest, OpenCreatesTheDataFolder) {
   EXPECT_EQ(OnDisk(nested).size(), 1u);
 }
 
-TEST_F(PreferencesTest, OversizedEntryIsRefusedWithAnError) {
+// A refused write changes nothing, in memory or in the file, and says so to the caller: the
+// value read back is the one stored before, now and after a restart.
+TEST_F(PreferencesTest, RefusedWriteReturnsFalseAndLeavesMemoryAndFileAgreeing) {
+  const std::size_t limit = Preferences::MaxEntryBytes;
+  struct Case {
+    const char* name;
+    std::string key;
+    std::size_t valueBytes;  // of the string written
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"value over the limit", "huge", limit - 4 + 1, "over the limit"},
+      {"key and value together over the limit", std::string(limit / 2, 'k'), limit / 2 + 1,
+       "over the limit"},
+      {"stray continuation byte", "coins\x80", 1, "not valid UTF-8"},
+      {"truncated sequence", "caf\xC3", 1, "not valid UTF-8"},
+      {"overlong slash", "a\xC0\xAF", 1, "not valid UTF-8"},
+      {"UTF-16 surrogate", "\xED\xA0\x80", 1, "not valid UTF-8"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", 1, "not valid UTF-8"},
+      {"not a byte of UTF-8", "level\xFF", 1, "not valid UTF-8"},
+  };
   ASSERT_TRUE(Preferences::Open(_file));
-  Preferences::SetString("huge", "small");
-  LogCapture capture;
-  Preferences::SetString("huge", std::string((16u << 20) + 1, 'x'));
-  EXPECT_TRUE(capture.Contains(LogLevel::Error, "Did not store the key 'huge'"));
-  EXPECT_EQ(Preferences::GetString("huge"), "small");
-  EXPECT_TRUE(Preferences::Save());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool validKey = c.valueBytes > 1;
+    if (validKey) {
+      ASSERT_TRUE(Preferences::SetString(c.key, "small"));
+      ASSERT_TRUE(Preferences::Save());
+    }
+    LogCapture capture;
+    EXPECT_FALSE(Preferences::SetString(c.key, std::string(c.valueBytes, 'x')));
+    EXPECT_FALSE(Preferences::CanStore(c.key, c.valueBytes));
+    if (!validKey) {
+      EXPECT_FALSE(Preferences::SetInt(c.key, 1));
+      EXPECT_FALSE(Preferences::SetFloat(c.key, 1.0f));
+    }
+    EXPECT_EQ(capture.Count(LogLevel::Error), validKey ? 1 : 3);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, c.logged));
+    EXPECT_EQ(Preferences::GetString(c.key, "-"), validKey ? "small" : "-");
+    EXPECT_EQ(Preferences::HasKey(c.key), validKey);
+    EXPECT_TRUE(Preferences::Save());
+  }
+  Reopen();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Preferences::GetString(c.key, "-"), c.valueBytes > 1 ? "small" : "-");
+  }
+  EXPECT_TRUE(Preferences::CanStore("joueur_nommé", limit - std::string("joueur_nommé").size()));
 }
 
 TEST_F(PreferencesTest, WritersOnManyThreadsLoseNothing) {

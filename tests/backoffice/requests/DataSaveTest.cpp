@@ -74,6 +74,30 @@ TEST_F(DataSaveTest, TextOfAnotherTypeGivesTheDefaultWithAWarningThatShowsNoValu
   for (const auto& line : capture.Lines()) EXPECT_EQ(line.text.find("plenty-of-coins"), std::string::npos) << line.text;
 }
 
+// A value the cache refuses (a text over the store's limit, a key that is not valid UTF-8) is
+// reported to the caller and changes nothing: memory and cache keep the earlier value, the key
+// list and the push count stay as they were, and a restart reads what the run read.
+TEST_F(DataSaveTest, RefusedValueIsReportedAndLeavesMemoryAndCacheAgreeing) {
+  DataSave::DisableTimePush();
+  ASSERT_TRUE(DataSave::TrySet("NAME", std::string("Ana")));
+  const int sets = DataSave::CurrentNbSet();
+  capture.Clear();
+  EXPECT_FALSE(DataSave::TrySet("NAME", std::string(Platform::Preferences::MaxEntryBytes, 'x')));
+  EXPECT_FALSE(DataSave::TrySet("SKIN\xE2\x82", 1));
+  EXPECT_EQ(DataSave::Set("LEVEL\xFF", 4), 4);  // Set still gives the value back
+  EXPECT_EQ(capture.Count(LogLevel::Error, "DataSave"), 3);
+  EXPECT_EQ(DataSave::CurrentNbSet(), sets);
+  const auto check = [] {
+    EXPECT_EQ(DataSave::Get<std::string>("NAME"), "Ana");
+    EXPECT_FALSE(DataSave::Exist("SKIN\xE2\x82"));
+    EXPECT_FALSE(DataSave::Exist("LEVEL\xFF"));
+    EXPECT_EQ(DataCache::GetJSONArray(DataSave::CACHE_KEY).ToString(), R"(["NAME"])");
+  };
+  check();
+  Restart();
+  check();
+}
+
 TEST_F(DataSaveTest, TenthWriteSinceThePushPushesAndRestartsTheCount) {
   for (int i = 1; i <= 9; ++i) DataSave::Set("K", i);
   EXPECT_EQ(DataSave::CurrentNbSet(), 9);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -399,6 +400,72 @@ TEST_F(DataCacheRecordsTest, RemoveListIsLoadedOnTheFirstRecordOperation) {
   EXPECT_FALSE(Preferences::HasKey("c"));
   // "b" has no stored record: removing it does nothing, so it stays listed.
   EXPECT_EQ(Stored("key_for_keys"), R"(["b"])");
+}
+
+// Steps of two environments queued together each list their key under their own environment's
+// remove list, and removing all of one environment leaves the other's records alone.
+TEST_F(DataCacheRecordsTest, EachEnvironmentListsItsOwnRecordsForLogout) {
+  DataCache::GetValue("warm-up");
+  OnWorker([] {
+    DataCache::CacheValue("token", JsonNode(1), -1, TIME_UNIT::Milliseconds, false, ENVIRONMENT::LOCAL);
+    DataCache::CacheValue("level", JsonNode(2));
+  });
+  Step();
+  EXPECT_EQ(Stored("LOCAL_key_for_keys"), R"(["token"])");
+  EXPECT_EQ(Stored("key_for_keys"), R"(["level"])");
+
+  Restart();
+  DataCache::RemoveAll(ENVIRONMENT::LOCAL);
+  EXPECT_FALSE(Preferences::HasKey("LOCAL_token"));
+  EXPECT_EQ(Stored("LOCAL_key_for_keys"), "[]");
+  EXPECT_TRUE(Preferences::HasKey("level"));
+  EXPECT_EQ(Stored("key_for_keys"), R"(["level"])");
+  DataCache::RemoveAll();
+  EXPECT_FALSE(Preferences::HasKey("level"));
+  EXPECT_EQ(Stored("key_for_keys"), "[]");
+}
+
+// A record the store would refuse (over its limit, a key that is not valid UTF-8) is refused at
+// the call, from any thread: false, and memory, store and remove list keep what they held.
+TEST_F(DataCacheRecordsTest, RefusedRecordReturnsFalseAndLeavesMemoryStoreAndRemoveListAgreeing) {
+  const JsonNode huge(std::string(Preferences::MaxEntryBytes, 'x'));
+  const std::string badKey = "token\xFF";
+  DataCache::GetValue("warm-up");
+  ASSERT_TRUE(DataCache::CacheValue("profile", JsonNode("old")));
+  struct Case {
+    const char* name;
+    bool onWorker;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"value over the limit", false, [&] { return DataCache::CacheValue("profile", huge); }},
+      {"value over the limit, from a worker", true, [&] { return DataCache::CacheValue("profile", huge); }},
+      {"object under a bad key", false, [&] { return DataCache::CacheJSONObject(badKey, JsonNode::Object()); }},
+      {"value under a bad key, from a worker", true, [&] { return DataCache::CacheValue(badKey, JsonNode(1)); }},
+      {"records under a bad key", false,
+       [&] { return DataCache::CacheOne(badKey, std::make_shared<Score>("a", 1)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture.Clear();
+    bool stored = true;
+    if (c.onWorker)
+      OnWorker([&] { stored = c.write(); });
+    else
+      stored = c.write();
+    EXPECT_FALSE(stored);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "DataCache"));
+  }
+  const auto check = [&] {
+    EXPECT_EQ(DataCache::GetValue("profile").Value(), "old");
+    EXPECT_TRUE(DataCache::GetValue(badKey).IsAbsent());
+    EXPECT_FALSE(DataCache::HasDataKey(badKey));
+    EXPECT_EQ(Stored("key_for_keys"), R"(["profile"])");
+  };
+  Step();
+  check();
+  Restart();
+  check();
 }
 
 TEST_F(DataCacheRecordsTest, HugeLifetimeSaturatesInsteadOfWrappingIntoTheNeverExpiring) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -319,6 +320,58 @@ TEST_F(DataCacheTypedTest, DebuggingLogsTheLoadAndEverySaveOnUnfocus) {
   Platform::Engine::RaiseFocus(false);
   EXPECT_TRUE(capture.Contains(LogLevel::Info, "DataCache Initialized!"));
   EXPECT_TRUE(capture.Contains(LogLevel::Info, "Saving Preferences!"));
+}
+
+// A write the store refuses (an entry over its limit, a key that is not valid UTF-8) returns
+// false and leaves the value in memory, the stored one and the key list as they were, so that a
+// restart reads what the run read.
+TEST_F(DataCacheTypedTest, RefusedWriteReturnsFalseAndLeavesMemoryStoreAndKeyListAgreeing) {
+  const std::string huge(Preferences::MaxEntryBytes, 'x');
+  const std::string badKey = "skin\xC3";
+  ASSERT_TRUE(DataCache::SetObject("profile", std::string("old")));
+  ASSERT_TRUE(DataCache::SetDictionary("names", std::map<std::string, std::string>{{"a", "old"}}));
+  ASSERT_TRUE(DataCache::SetLong("coins", 5));
+  DataCache::Save();
+
+  struct Case {
+    const char* name;
+    std::function<bool()> write;
+  };
+  const Case cases[] = {
+      {"object over the limit", [&] { return DataCache::SetObject("profile", huge); }},
+      {"dictionary over the limit",
+       [&] { return DataCache::SetDictionary("names", std::map<std::string, std::string>{{"a", huge}}); }},
+      {"temporary object over the limit", [&] { return DataCache::SetObject("profile", huge, 1, TIME_UNIT::Days); }},
+      {"string over the limit", [&] { return DataCache::SetString("profile", huge); }},
+      {"int under a bad key", [&] { return DataCache::SetInt(badKey, 1); }},
+      {"float under a bad key", [&] { return DataCache::SetFloat(badKey, 1.0f); }},
+      {"bool under a bad key", [&] { return DataCache::SetBool(badKey, true); }},
+      {"long under a bad key", [&] { return DataCache::SetLong(badKey, 7); }},
+      {"temporary long under a bad key", [&] { return DataCache::SetLong(badKey, 7, 1, TIME_UNIT::Days); }},
+      {"object under a bad key", [&] { return DataCache::SetObject(badKey, Skin{"cap", 1}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(c.write());
+  }
+  const auto check = [&] {
+    EXPECT_EQ(DataCache::GetObject<std::string>("profile"), "old");
+    EXPECT_EQ((DataCache::GetDictionary<std::map<std::string, std::string>>("names")),
+              (std::map<std::string, std::string>{{"a", "old"}}));
+    EXPECT_EQ(DataCache::GetLong("coins"), 5);
+    EXPECT_EQ(DataCache::GetLong(badKey, -1), -1);
+    EXPECT_EQ(DataCache::GetObject<Skin>(badKey), std::nullopt);
+    EXPECT_FALSE(Preferences::HasKey(badKey));
+    EXPECT_FALSE(Preferences::HasKey("profile_date"));
+    const std::vector<std::string> keys = DataCache::GetSavedKeys();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), badKey), 0);
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "profile_date"), 0);
+    EXPECT_EQ(Preferences::GetString("DataCache_Keys"), R"({"value":["profile","names","coins"]})");
+  };
+  DataCache::Save();
+  check();
+  Restart();
+  check();
 }
 
 }  // namespace
