@@ -129,7 +129,7 @@ class CheckIncludes(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertEqual(out.splitlines()[:2], [
             'core/X.cpp:2: upward include: core may include only platform, core ("ads/A.h")',
-            "core/X.cpp:3: outside library SQLite: only platform/ may include it (<sqlite3.h>)",
+            "core/X.cpp:3: outside library SQLite: only platform/, bench/ may include it (<sqlite3.h>)",
         ])
 
 
