@@ -47,7 +47,9 @@ class Console {
   static bool IsValidPath(std::string_view path);
 
   // Forgets every command and the run history.
+#ifdef PARVENZA_TEST_HOOKS
   static void ResetForTests();
+#endif
 };
 
 }  // namespace Platform

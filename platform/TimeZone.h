@@ -21,8 +21,10 @@ class TimeZone {
   static int UtcOffsetSeconds();
 
   // A fixed offset in seconds instead of the system's; nullopt goes back to the system's.
+#ifdef PARVENZA_TEST_HOOKS
   static void SetUtcOffsetForTests(std::optional<int> seconds);
   static void ResetForTests() { SetUtcOffsetForTests(std::nullopt); }
+#endif
 };
 
 }  // namespace Platform

@@ -28,10 +28,12 @@ void OpenURL::Initialize() {
   _context = std::move(context);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void OpenURL::ResetForTests() {
   _pluginClass.reset();
   _context.reset();
 }
+#endif
 
 Platform::AndroidJavaClass& OpenURL::PluginClass() {
   if (!_pluginClass) _pluginClass = Platform::Android::FindClass(PLUGIN_NAME);

@@ -36,7 +36,9 @@ class OpenURL {
   static void Initialize();
 
   // Tests: forgets the plug-in handle and the context (the bridge's reset makes new ones).
+#ifdef PARVENZA_TEST_HOOKS
   static void ResetForTests();
+#endif
 
  private:
   static Platform::AndroidJavaClass& PluginClass();

@@ -91,9 +91,11 @@ bool Console::Run(std::string_view path) {
 
 std::vector<std::string> Console::RunHistory() { return History(); }
 
+#ifdef PARVENZA_TEST_HOOKS
 void Console::ResetForTests() {
   Entries().clear();
   History().clear();
 }
+#endif
 
 }  // namespace Platform

@@ -24,6 +24,8 @@ int TimeZone::UtcOffsetSeconds() {
   return static_cast<int>(local.tm_gmtoff);
 }
 
+#ifdef PARVENZA_TEST_HOOKS
 void TimeZone::SetUtcOffsetForTests(std::optional<int> seconds) { g_override.store(seconds ? *seconds : INT_MIN); }
+#endif
 
 }  // namespace Platform
