@@ -21,4 +21,5 @@
 #include "platform/scene3d/Mesh.h"
 #include "platform/scene3d/ParticleSystem.h"
 #include "platform/scene3d/Renderer.h"
+#include "platform/scene3d/Shader.h"
 #include "platform/scene3d/TrailRenderer.h"

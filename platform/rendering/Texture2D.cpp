@@ -48,6 +48,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   _pixels[static_cast<std::size_t>(y) * _width + x] = color;
+  ++_revision;
 }
 
 std::vector<Color32> Texture2D::GetPixels32(int x, int y, int blockWidth, int blockHeight) const {
@@ -74,6 +75,7 @@ std::vector<Color32> Texture2D::GetPixels32(int x, int y, int blockWidth, int bl
 bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
   if (pixels.size() != _pixels.size()) return false;
   _pixels = std::move(pixels);
+  ++_revision;
   return true;
 }
 
@@ -99,6 +101,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
           active->Pixels()[static_cast<std::size_t>(sy) * active->Width() + sx];
     }
   }
+  ++_revision;
 }
 
 bool Texture2D::Resize(int width, int height) {
@@ -111,6 +114,7 @@ bool Texture2D::Resize(int width, int height) {
   _width = width;
   _height = height;
   _pixels = std::move(pixels);
+  ++_revision;
   return true;
 }
 
@@ -125,6 +129,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string& erro
   _width = image.width;
   _height = image.height;
   _pixels = std::move(image.pixels);
+  ++_revision;
   return true;
 }
 
