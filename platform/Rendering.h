@@ -15,6 +15,7 @@
 #include "platform/rendering/Sprite.h"
 #include "platform/rendering/Texture2D.h"
 #include "platform/rendering/TextureFormat.h"
+#include "platform/scene3d/BlobShadow.h"
 #include "platform/scene3d/Camera.h"
 #include "platform/scene3d/Light.h"
 #include "platform/scene3d/Material.h"

@@ -54,8 +54,8 @@ class Texture2D : public Reflectable {
   TextureFormat Format() const { return _format; }
   bool IsReadable() const { return _readable; }
   void SetReadable(bool readable) { _readable = readable; }
-  // Counts the changes of the pixels (or size), so the window uploads a texture again only after
-  // one.
+  // Changes with every change of the pixels (or size), and differs between textures: the window
+  // uploads a texture again only after one.
   std::uint64_t Revision() const { return _revision; }
 
   // Coordinates outside the texture are clamped to its edge (the engine's clamp mode).
