@@ -40,8 +40,9 @@ inline constexpr const char* kDeform = "ImageEffects/Deform";
 // _Progress, _Width, _Force (float), _Origin (vector, viewport units): a ring of _Width at radius
 // _Progress around _Origin, refracting by _Force.
 inline constexpr const char* kShockWave = "ImageEffects/ShockWave";
-// _Center (vector, viewport units), _Progress (float, pixels of blur), _ScreenDensity (float):
-// a radial blur out from the centre (the popups' blur behind them).
+// _Center (vector, viewport units), _Progress (float), _ScreenDensity (float): a radial blur in
+// which each pixel smears _Progress hundredths of its way towards the centre (the popups' blur
+// behind them; a blur strength of 0.02 at 458 dpi smears 9%).
 inline constexpr const char* kDirectionalBlur = "ImageEffects/DirectionalBlur";
 // _Progress (float, 0 to 1), _screenW, _screenH (pixels), _centerX, _centerY (viewport units):
 // the colours inverted inside a circle growing from the centre with the progress.

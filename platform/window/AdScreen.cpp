@@ -36,13 +36,14 @@ Handle<SceneObject>& Root() {
   return root;
 }
 
-Text* AddText(SceneObject* parent, const char* name, const std::string& content, int size, Vector2 at, bool bold) {
+Text* AddText(SceneObject* parent, const char* name, const std::string& content, int size, Vector2 at, bool bold,
+              bool dark = false) {
   auto* text = SceneObject::Create(name, parent)->AddComponent<Text>();
   text->SetText(content);
   text->SetFontSize(size);
   text->SetAlignment(TextAnchor::MiddleCenter);
   text->SetFontStyle(bold ? FontStyle::Bold : FontStyle::Normal);
-  text->SetColor({0.96f, 0.96f, 0.98f, 1});
+  text->SetColor(dark ? Color{0.12f, 0.12f, 0.24f, 1} : Color{0.96f, 0.96f, 0.98f, 1});
   text->SetRaycastTarget(false);
   RectTransform* rect = text->GetRectTransform();
   rect->SetSizeDelta({640, 120});
@@ -81,8 +82,8 @@ void Show(SdkAdScreen screen) {
   card->SetRaycastTarget(false);
   card->GetRectTransform()->SetSizeDelta({560, 560});
   card->GetRectTransform()->SetAnchoredPosition({0, 140});
-  AddText(card->Owner(), "Kind", rewarded ? "Rewarded video" : "Interstitial", 40, {0, 120}, true);
-  AddText(card->Owner(), "Notice", "A simulated ad", 28, {0, 40}, false);
+  AddText(card->Owner(), "Kind", rewarded ? "Rewarded video" : "Interstitial", 40, {0, 120}, true, true);
+  AddText(card->Owner(), "Notice", "A simulated ad", 28, {0, 40}, false, true);
   Text* label = AddText(page->Owner(), "Countdown", "", 40, {0, -240}, true);
 
   auto* close = SceneObject::Create("Close", page->Owner());

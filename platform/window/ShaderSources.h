@@ -240,12 +240,11 @@ inline constexpr const char* kDirectionalBlurFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform vec4 _Center;
-uniform float _Progress;   // blur length in pixels at the screen's edge
-uniform vec2 uScreenSize;
+uniform float _Progress;   // how far each pixel smears towards the centre, in hundredths of the way
 out vec4 outColor;
 void main() {
   vec2 toCenter = _Center.xy - vUv;
-  float reach = _Progress / max(uScreenSize.y, 1.0);
+  float reach = clamp(_Progress * 0.01, 0.0, 1.0);
   vec4 sum = vec4(0.0);
   const int kSamples = 16;
   for (int i = 0; i < kSamples; ++i) {

@@ -79,6 +79,13 @@ struct Window::Impl {
   }
 
   void DrawCamera(Camera& camera, FrameCounters& counters);
+
+  void Close() {
+    if (closed) return;
+    closed = true;
+    // Focus loss and quit reach every component: the player's data is saved.
+    Engine::Quit();
+  }
 };
 
 namespace {
@@ -250,20 +257,13 @@ void Window::PumpEvents() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
-        if (!s.closed) {
-          s.closed = true;
-          // Focus loss and quit reach every component: the player's data is saved.
-          Engine::Quit();
-        }
+        s.Close();
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+          case SDL_WINDOWEVENT_CLOSE:
+            s.Close();
             break;
-          }
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             Engine::RaiseFocus(true);
             break;

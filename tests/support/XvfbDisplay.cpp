@@ -30,6 +30,11 @@ bool XvfbDisplay::Available() { return !FindOnPath("Xvfb").empty(); }
 
 XvfbDisplay::~XvfbDisplay() { Stop(); }
 
+bool XvfbDisplay::StartShared(std::string& error) {
+  static XvfbDisplay display;
+  return !display.Display().empty() || display.Start(error);
+}
+
 bool XvfbDisplay::Start(std::string& error, int width, int height) {
   const std::string program = FindOnPath("Xvfb");
   if (program.empty()) {
@@ -105,4 +110,20 @@ void XvfbDisplay::Stop() {
       unsetenv("DISPLAY");
     _display.clear();
   }
+}
+
+// Leak reports from the outside libraries a window loads (the X and D-Bus clients, the GL driver
+// and its compiler, SDL's allocations kept for the process) are theirs; every test that starts a
+// display links this file, and our own code is still checked.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libX11.so\n"
+         "leak:libxcb\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libGLdispatch.so\n"
+         "leak:swrast_dri.so\n"
+         "leak:libLLVM\n"
+         "leak:libSDL2\n"
+         "leak:libfontconfig\n"
+         "leak:libfreetype\n";
 }

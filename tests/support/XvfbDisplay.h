@@ -31,6 +31,11 @@ class XvfbDisplay {
   // ":N" once started.
   const std::string& Display() const { return _display; }
 
+  // One display for the whole test process, started on first use and ended at the process's
+  // exit: SDL's window system stays connected to the display it first saw, so every window of
+  // the process must live on the same one.
+  static bool StartShared(std::string& error);
+
  private:
   pid_t _pid = -1;
   std::string _display;

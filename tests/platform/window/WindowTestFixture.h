@@ -24,10 +24,11 @@ class WindowTest : public EngineTest {
   void SetUp() override {
     if (!XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no window tests";
     EngineTest::SetUp();
+    _engineSetUp = true;
     Platform::Device::ResetForTests();
     Platform::SdkMediation::ResetForTests();
     std::string error;
-    ASSERT_TRUE(StartDisplay(error)) << error;
+    ASSERT_TRUE(XvfbDisplay::StartShared(error)) << error;
     Platform::WindowSettings settings;
     settings.width = 720;
     settings.height = 1280;
@@ -37,8 +38,8 @@ class WindowTest : public EngineTest {
     ASSERT_TRUE(window) << error;
   }
   void TearDown() override {
-    if (window) {
-      window.reset();
+    window.reset();
+    if (_engineSetUp) {
       EngineTest::TearDown();
       Platform::SdkMediation::ResetForTests();
       Platform::Device::ResetForTests();
@@ -66,12 +67,8 @@ class WindowTest : public EngineTest {
     return path + "/" + name;
   }
 
-  // One display for the process, ended at its exit: the window system stays connected to it
-  // between tests (see Window's destructor).
-  static bool StartDisplay(std::string& error) {
-    static XvfbDisplay display;
-    return !display.Display().empty() || display.Start(error);
-  }
-
   std::unique_ptr<Platform::Window> window;
+
+ private:
+  bool _engineSetUp = false;
 };
