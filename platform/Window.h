@@ -90,6 +90,10 @@ class Window {
   // Whether the image-effect program of that name compiled (Shader::IsSupported answers this).
   bool ShaderCompiled(const std::string& name) const;
 
+  // Sets the window's size in window pixels, as the player dragging its edge would: the screen
+  // size follows at the next PumpEvents (and the UI's canvas scalers at the next frame).
+  void Resize(int width, int height);
+
   // Turns typed text into Input::FeedText (input fields call it while they have the focus).
   void SetTextInput(bool on);
 

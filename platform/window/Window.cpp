@@ -244,6 +244,10 @@ bool Window::CloseRequested() const { return _impl->closed; }
 const FrameStats& Window::LastFrameStats() const { return _impl->stats; }
 bool Window::ShaderCompiled(const std::string& name) const { return _impl->post.Compiled(name); }
 
+void Window::Resize(int width, int height) {
+  SDL_SetWindowSize(_impl->window, std::max(width, 16), std::max(height, 16));
+}
+
 void Window::SetTextInput(bool on) {
   if (on)
     SDL_StartTextInput();

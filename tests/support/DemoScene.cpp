@@ -293,6 +293,7 @@ DemoScene* BuildRaceScene() {
   pause->SetCornerRadius(40);
   Place(pause, {1, 1}, {1, 1}, {80, 80}, {-20, -180});
   pause->Owner()->AddComponent<Button>();
-  AddText(pause->Owner(), "Label", "II", 40, true, TextAnchor::MiddleCenter)->GetRectTransform()->SetSizeDelta({80, 80});
+  Place(AddText(pause->Owner(), "Label", "II", 40, true, TextAnchor::MiddleCenter), {0.5f, 0.5f}, {0.5f, 0.5f},
+        {80, 80}, {0, 0});
   return scene;
 }

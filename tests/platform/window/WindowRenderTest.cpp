@@ -62,3 +62,45 @@ TEST_F(WindowTest, DemoSceneShowsSkyGroundBallCountersAndButtonWhereTheLayoutPut
   EXPECT_LE(window->LastFrameStats().drawCalls, 12);
   EXPECT_GT(window->LastFrameStats().triangles, 500);
 }
+
+TEST_F(WindowTest, ResizedWindowRescalesTheUiAndTheCamera) {
+  std::unique_ptr<DemoScene> scene(BuildDemoScene());
+  Frames(2);
+  window->Resize(360, 640);
+  Frames(3);
+  ASSERT_EQ(window->Width(), 360);
+  ASSERT_EQ(window->Height(), 640);
+  EXPECT_EQ(Camera::ScreenWidth(), 360);
+  EXPECT_FLOAT_EQ(scene->canvas->ScaleFactor(), 0.5f);
+  PictureCheck picture(window->ReadPixels());
+  ASSERT_EQ(picture.Width(), 360);
+  // The button keeps its place in the layout: centred in the lower third, at half the size.
+  const Rect button = ScreenRect(*scene->playButton->GetRectTransform());
+  EXPECT_NEAR(button.width, 220, 1);
+  EXPECT_NEAR(button.x + button.width / 2, 180, 1);
+  EXPECT_GT(picture.FractionNear(button, DemoColors::kButton, 0.06f), 0.35);
+  EXPECT_TRUE(IsSky(picture.At({4, 500})));
+}
+
+TEST_F(WindowTest, RaceFrameDrawsEveryRacerAndBallInAHandfulOfDrawCalls) {
+  std::unique_ptr<DemoScene> scene(BuildRaceScene());
+  Frames(40);
+  std::string error;
+  ASSERT_TRUE(window->SaveScreenshot(OutputPath("race.png"), error)) << error;
+  PictureCheck picture = PictureCheck::Load(OutputPath("race.png"));
+  // 40 renderers of racers in 40 materials, 12 chunks, 5 trails, a burst and the UI: batched.
+  EXPECT_LE(window->LastFrameStats().drawCalls, 12);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    SceneObject* ball = nullptr;
+    for (SceneObject* root : Engine::RootObjects())
+      if (root->Name() == "Ball" + std::to_string(i)) ball = root;
+    ASSERT_NE(ball, nullptr);
+    const Vector3 at = scene->camera->WorldToScreenPoint(ball->Transform().Position());
+    // Each ball shows in its skin's hue: its strongest channel is the skin's.
+    const Color skin = ball->GetComponent<MeshRenderer>()->SharedMaterial()->GetColor();
+    const Color seen = picture.At({at.x, at.y});
+    auto strongest = [](Color c) { return c.r >= c.g && c.r >= c.b ? 0 : (c.g >= c.b ? 1 : 2); };
+    EXPECT_EQ(strongest(seen), strongest(skin)) << at.x << ", " << at.y;
+  }
+}
