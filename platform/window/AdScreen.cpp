@@ -17,16 +17,17 @@ class Countdown : public Component {
  public:
   double seconds = kRewardedSeconds;
   double startedAt = 0;
+  bool rewarded = true;
   Text* label = nullptr;
   SceneObject* closeButton = nullptr;
 
   void Update() override {
     const double left = seconds - (Time::RealtimeSinceStartup() - startedAt);
     if (left > 0) {
-      label->SetText("Reward in " + std::to_string(static_cast<int>(std::ceil(left))));
+      label->SetText((rewarded ? "Reward in " : "Close in ") + std::to_string(static_cast<int>(std::ceil(left))));
       return;
     }
-    label->SetText("Thanks for watching");
+    label->SetText(rewarded ? "Reward earned" : "Thanks for watching");
     if (!closeButton->ActiveSelf()) closeButton->SetActive(true);
   }
 };
@@ -99,6 +100,7 @@ void Show(SdkAdScreen screen) {
 
   auto* countdown = root->AddComponent<Countdown>();
   countdown->seconds = rewarded ? kRewardedSeconds : kInterstitialSeconds;
+  countdown->rewarded = rewarded;
   countdown->startedAt = Time::RealtimeSinceStartup();
   countdown->label = label;
   countdown->closeButton = close;

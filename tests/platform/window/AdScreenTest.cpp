@@ -77,6 +77,7 @@ TEST_F(AdScreenTest, RewardedVideoCountsDownThenItsCloseRewardsAndCloses) {
   EXPECT_EQ(Find("Page/Countdown")->GetComponent<Text>()->GetText(), "Reward in 1");
   Frame(1.0);
   EXPECT_TRUE(Find("Page/Close")->ActiveSelf());
+  ASSERT_TRUE(window->SaveScreenshot(OutputPath("ad-screen-done.png"), error)) << error;
   ClickClose();
   EXPECT_EQ(heard, (std::vector<std::string>{"rv opened", "rv rewarded", "rv closed"}));
   EXPECT_FALSE(SdkMediation::OpenAdScreen().has_value());
@@ -87,6 +88,8 @@ TEST_F(AdScreenTest, RewardedVideoCountsDownThenItsCloseRewardsAndCloses) {
 TEST_F(AdScreenTest, InterstitialClosesAfterItsShorterCountdown) {
   heard.clear();
   SdkMediation::showInterstitial();
+  Frame();
+  EXPECT_EQ(Find("Page/Countdown")->GetComponent<Text>()->GetText(), "Close in 3");
   Frames(3, 1.0);
   ClickClose();
   EXPECT_EQ(heard, (std::vector<std::string>{"opened", "closed"}));
