@@ -80,11 +80,12 @@ class Window {
   // The window was closed (by the player or the system).
   bool CloseRequested() const;
 
-  // The picture of the last Render, rows from the bottom up (as textures).
-  std::unique_ptr<Texture2D> ReadPixels() const;
-  // The picture of the last Render as a PNG file. False, with the reason in error, when it
-  // cannot be written.
-  bool SaveScreenshot(const std::string& path, std::string& error) const;
+  // The picture of the last Render, rows from the bottom up (as textures). After a Present the
+  // scene is drawn again first (the back buffer is undefined then): the same picture, since
+  // drawing changes nothing.
+  std::unique_ptr<Texture2D> ReadPixels();
+  // That picture as a PNG file. False, with the reason in error, when it cannot be written.
+  bool SaveScreenshot(const std::string& path, std::string& error);
 
   const FrameStats& LastFrameStats() const;
   // Whether the image-effect program of that name compiled (Shader::IsSupported answers this).

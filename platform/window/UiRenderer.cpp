@@ -295,7 +295,6 @@ void UiRenderer::BuildCanvases(bool worldSpace, const Camera* camera) {
   });
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
-  _worldSpace = worldSpace;
   for (const Canvas* canvas : canvases) {
     // Edges one screen pixel soft; in the world a pixel is about a hundredth of a unit.
     _softness = worldSpace ? canvas->Owner()->Transform().LossyScale().x * 0.75f : 1.0f;

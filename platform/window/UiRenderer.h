@@ -77,9 +77,8 @@ class UiRenderer {
   std::vector<Batch> _batches;
   // The control the pointer holds down this frame, if any.
   const SceneObject* _pressed = nullptr;
-  // Pixels of one overlay unit from the current canvas (its scale); world canvases raster at 2.
+  // How soft the edges of rounded shapes are, in world units: a screen pixel for overlay canvases.
   float _softness = 1;
-  bool _worldSpace = false;
 };
 
 }  // namespace Platform::WindowDetail

@@ -383,9 +383,7 @@ void Window::Render() {
   bool screenDrawn = false;
   for (Camera* camera : cameras) {
     if (!camera->Owner()) continue;
-    if (!camera->TargetTexture() && !screenDrawn) {
-      screenDrawn = true;
-    }
+    screenDrawn |= camera->TargetTexture() == nullptr;
     s.DrawCamera(*camera, counters);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -428,10 +426,10 @@ void Window::RunFrame() {
   Present();
 }
 
-std::unique_ptr<Texture2D> Window::ReadPixels() const {
+std::unique_ptr<Texture2D> Window::ReadPixels() {
   Impl& s = *_impl;
   // After a present the back buffer holds nothing defined: draw the same picture again.
-  if (s.presentedSinceRender) const_cast<Window*>(this)->Render();
+  if (s.presentedSinceRender) Render();
   auto picture = std::make_unique<Texture2D>(s.width, s.height);
   std::vector<Color32> pixels(static_cast<std::size_t>(s.width) * s.height);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -444,7 +442,7 @@ std::unique_ptr<Texture2D> Window::ReadPixels() const {
   return picture;
 }
 
-bool Window::SaveScreenshot(const std::string& path, std::string& error) const {
+bool Window::SaveScreenshot(const std::string& path, std::string& error) {
   const std::unique_ptr<Texture2D> picture = ReadPixels();
   const std::vector<std::uint8_t> png = picture->EncodeToPNG();
   if (png.empty()) {

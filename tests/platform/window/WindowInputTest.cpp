@@ -107,3 +107,27 @@ TEST_F(WindowTest, ClosingTheWindowLosesFocusThenQuits) {
   EXPECT_EQ(heard.back(), "quit");
   EXPECT_EQ(heard[heard.size() - 2], "no focus");
 }
+
+TEST_F(WindowTest, DragPastTheThresholdIsADragNotAClick) {
+  std::unique_ptr<DemoScene> scene(BuildDemoScene());
+  Frames(2);
+  const Rect button = ScreenRect(*scene->playButton->GetRectTransform());
+  const Vector2 centre = WindowPixel({button.x + button.width / 2, button.y + button.height / 2});
+  window->PushMouseMotion(centre);
+  window->PushMouseButton(true, centre);
+  Frame();
+  bool started = false;
+  for (int step = 1; step <= 5; ++step) {
+    window->PushMouseMotion({centre.x + 20.0f * step, centre.y});
+    Frame();
+    started |= Input::DragStarted();
+  }
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(Input::IsDragging());
+  EXPECT_FLOAT_EQ(Input::PointerPosition().x, centre.x + 100);
+  window->PushMouseMotion(centre);
+  window->PushMouseButton(false, centre);
+  Frame();
+  EXPECT_TRUE(Input::DragEnded());
+  EXPECT_EQ(scene->playClicks, 0) << "a page dragged over the button does not press it";
+}
