@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Math.h"
 #include "platform/rendering/Texture2D.h"
@@ -39,6 +40,15 @@ struct WindowSettings {
   // Frames per second the limiter holds when there is no vsync; 0: none (tests, screenshots,
   // benchmarks, which drive their own clock).
   int frameLimit = 60;
+  // Image-effect programs besides the built-in ones (ImageEffectShaders): the shader name a
+  // material gives, and a GLSL 3.30 core fragment stage that reads `in vec2 vUv`, the picture as
+  // `uniform sampler2D _MainTex` and the material's properties as uniforms of their names. One
+  // that does not compile is logged and its shader is not supported.
+  struct EffectProgram {
+    std::string shaderName;
+    std::string fragmentSource;
+  };
+  std::vector<EffectProgram> effectPrograms;
 };
 
 // What the last Render cost and drew.

@@ -9,26 +9,29 @@
 
 namespace Platform::WindowDetail {
 
-void PostProcess::Create(GpuResources& resources) {
-  _resources = &resources;
-  glGenVertexArrays(1, &_emptyVao);
-  std::string error;
-  if (!_copy.Build("copy", ShaderSources::kFullScreenVertex, ShaderSources::kCopyFragment, error))
-    Log::Error("[Window] The copy pass did not compile: " + error);
-  const std::pair<const char*, const char*> effects[] = {
+std::vector<EffectProgram> PostProcess::BuiltInPrograms() {
+  return {
       {ImageEffectShaders::kDissolve, ShaderSources::kDissolveFragment},
       {ImageEffectShaders::kDeform, ShaderSources::kDeformFragment},
       {ImageEffectShaders::kShockWave, ShaderSources::kShockWaveFragment},
       {ImageEffectShaders::kDirectionalBlur, ShaderSources::kDirectionalBlurFragment},
       {ImageEffectShaders::kInverter, ShaderSources::kInverterFragment},
   };
-  for (const auto& [name, fragment] : effects) {
+}
+
+void PostProcess::Create(GpuResources& resources, const std::vector<EffectProgram>& programs) {
+  _resources = &resources;
+  glGenVertexArrays(1, &_emptyVao);
+  std::string error;
+  if (!_copy.Build("copy", ShaderSources::kFullScreenVertex, ShaderSources::kCopyFragment, error))
+    Log::Error("[Window] The copy pass did not compile: " + error);
+  for (const EffectProgram& effect : programs) {
     auto program = std::make_unique<GlProgram>();
-    if (!program->Build(name, ShaderSources::kFullScreenVertex, fragment, error)) {
-      Log::Error(std::string("[Window] Image effect ") + name + " did not compile, it is not supported: " + error);
+    if (!program->Build(effect.name, ShaderSources::kFullScreenVertex, effect.fragment.c_str(), error)) {
+      Log::Error("[Window] Image effect " + effect.name + " did not compile, it is not supported: " + error);
       continue;
     }
-    _programs.emplace(name, std::move(program));
+    _programs.emplace(effect.name, std::move(program));
   }
 }
 

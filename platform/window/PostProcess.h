@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/window/GlProgram.h"
 #include "platform/window/GpuResources.h"
@@ -26,10 +27,20 @@ class RenderTexture;
 
 namespace Platform::WindowDetail {
 
+// An image-effect program: the shader name materials give and its fragment stage.
+struct EffectProgram {
+  std::string name;
+  std::string fragment;
+};
+
 class PostProcess {
  public:
-  // Builds the programs; each failure is logged with the compiler's words.
-  void Create(GpuResources& resources);
+  // The five effects' programs.
+  static std::vector<EffectProgram> BuiltInPrograms();
+
+  // Builds the programs; each failure is logged with the compiler's words and leaves that
+  // shader unsupported.
+  void Create(GpuResources& resources, const std::vector<EffectProgram>& programs = BuiltInPrograms());
   bool Compiled(const std::string& shaderName) const;
   void SetScreen(GLuint framebuffer, int width, int height);
   void Pass(RenderTexture& source, RenderTexture* destination, const Material* material);

@@ -210,7 +210,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     return nullptr;
   }
-  impl->post.Create(impl->resources);
+  std::vector<WindowDetail::EffectProgram> programs = WindowDetail::PostProcess::BuiltInPrograms();
+  for (const auto& extra : settings.effectPrograms) programs.push_back({extra.shaderName, extra.fragmentSource});
+  impl->post.Create(impl->resources, programs);
 
   std::unique_ptr<Window> window(new Window(std::move(impl)));
   g_current = window.get();

@@ -7,6 +7,7 @@
 #include "core/tools/DirectionalBlur.h"
 #include "core/tools/Dissolve.h"
 #include "core/tools/Inverter.h"
+#include "platform/Log.h"
 #include "platform/Rendering.h"
 #include "tests/platform/window/WindowTestFixture.h"
 #include "tests/support/PictureCheck.h"
@@ -81,4 +82,27 @@ TEST_F(ImageEffectsOnScreenTest, InverterAndDissolveChangeTheScreenAsTheirProgre
   PictureCheck dissolved(window->ReadPixels());
   EXPECT_TRUE(dissolved.Near(right, {1, 0.1f, 0.1f, 1}, 0.02f));
   EXPECT_TRUE(dissolved.Near(left, {1, 0.1f, 0.1f, 1}, 0.02f));
+}
+
+TEST_F(ImageEffectsOnScreenTest, BlurWhoseProgramFailsToCompileSaysShaderNotSupportedAndNeverDraws) {
+  window.reset();
+  LogCapture log;  // the compiler's complaint, and the blur's
+  WindowSettings settings;
+  settings.vsync = false;
+  settings.frameLimit = 0;
+  settings.effectPrograms = {{"Game/Blur", "#version 330 core\nnot a shader\n"}};
+  std::string error;
+  window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  SceneObject* camera = PlainCamera();
+  auto* blur = camera->AddComponent<FX::DirectionalBlur>();
+  blur->shader = Shader::Find("Game/Blur");
+  blur->Progress = 1;
+  blur->blurStrength = 1;
+  camera->SetActive(true);
+  EXPECT_FALSE(blur->Enabled());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Shader not supported"));
+  Frames(3);
+  EXPECT_EQ(blur->material, nullptr);
+  EXPECT_TRUE(PictureCheck(window->ReadPixels()).Near({window->Width() * 0.75f, window->Height() * 0.5f}, kBackground, 0.02f));
 }

@@ -162,3 +162,36 @@ TEST_F(WindowTest, CameraDrawsIntoARenderTextureThatARawImageShows) {
       << "the ball in the middle of the preview";
   EXPECT_TRUE(picture.Near({20, 640}, {0.95f, 0.95f, 0.95f, 1}, 0.03f)) << "the main camera around it";
 }
+
+TEST_F(WindowTest, EffectProgramsOfTheGameRunAndOneThatFailsToCompileIsNotSupported) {
+  window.reset();
+  LogCapture log;
+  WindowSettings settings;
+  settings.width = 720;
+  settings.height = 1280;
+  settings.vsync = false;
+  settings.frameLimit = 0;
+  settings.effectPrograms = {
+      {"Game/Broken", "#version 330 core\nthis is no shader;\n"},
+      {"Game/Tint", "#version 330 core\nin vec2 vUv;\nuniform sampler2D _MainTex;\nuniform vec4 _Tint;\n"
+                    "out vec4 outColor;\nvoid main() { outColor = texture(_MainTex, vUv) * _Tint; }\n"}};
+  std::string error;
+  window = Window::Open(settings, error);
+  ASSERT_TRUE(window) << error;
+  EXPECT_FALSE(Shader::Find("Game/Broken")->IsSupported());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "Game/Broken did not compile, it is not supported"));
+  EXPECT_TRUE(Shader::Find("Game/Tint")->IsSupported());
+  EXPECT_TRUE(Shader::Find(ImageEffectShaders::kInverter)->IsSupported());
+
+  PlainCamera();
+  auto* effect = Camera::Main()->Owner()->AddComponent<TestEffect>();
+  const Vector2 right{540, 640};
+  effect->material = std::make_shared<Material>("Game/Tint");
+  effect->material->SetColor("_Tint", {0.5f, 0.5f, 0.5f, 1});
+  Frame();
+  EXPECT_TRUE(PictureCheck(window->ReadPixels()).Near(right, {0.1f, 0.2f, 0.4f, 1}, 0.02f)) << "tinted by half";
+  // The broken one's passes copy the picture.
+  effect->material = std::make_shared<Material>("Game/Broken");
+  Frame();
+  EXPECT_TRUE(PictureCheck(window->ReadPixels()).Near(right, kBackground, 0.02f));
+}
