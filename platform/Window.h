@@ -13,8 +13,8 @@
 // the UI and the cameras use them; the screen size (Camera and Device) follows the window's.
 // A close of the window raises focus loss and Engine::Quit (so the player's data is saved); focus
 // changes raise Engine::RaiseFocus, minimising Engine::RaisePause. Escape is fed as KeyCode::Escape
-// (the back button), Space as KeyCode::Space (a swing key), typed text as Input::FeedText while
-// text input is on.
+// (the back button), Space as KeyCode::Space (a swing key), typed text as Input::FeedText (on
+// from the start; SetTextInput(false) stops it).
 //
 // One window per process, main thread only. Only platform/ includes SDL and OpenGL.
 #pragma once
@@ -105,7 +105,7 @@ class Window {
   // size follows at the next PumpEvents (and the UI's canvas scalers at the next frame).
   void Resize(int width, int height);
 
-  // Turns typed text into Input::FeedText (input fields call it while they have the focus).
+  // Whether typed text goes to Input::FeedText (on when the window opens).
   void SetTextInput(bool on);
 
   // Events as the system would send them, pushed into the window's event queue and taken by the

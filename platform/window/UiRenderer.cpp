@@ -150,6 +150,8 @@ void UiRenderer::EmitText(const Text& text, const Quad& quad, Color color, float
   const int pixelSize = std::clamp(static_cast<int>(std::lround(text.FontSize() * rasterScale)), 4, 400);
   const FontMetrics metrics = _atlas.Metrics(pixelSize, bold);
   const float width = local.width * rasterScale, height = local.height * rasterScale;
+  // A rectangle scaled to nothing shows nothing (and must not divide by zero below).
+  if (!(width > 0.01f) || !(height > 0.01f)) return;
   // Raster pixels to world: along the rectangle's sides.
   const Vector3 origin = quad.corners[0];
   const Vector3 ex = (quad.corners[3] - quad.corners[0]) * (1 / width);

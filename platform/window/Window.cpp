@@ -225,7 +225,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return state->post.Compiled(std::string(name));
   });
   WindowDetail::AdScreen::Install();
-  SDL_StopTextInput();
+  // Typed text always reaches Input: a desktop has no on-screen keyboard to raise, and the
+  // input field with the focus is the one that reads it.
+  SDL_StartTextInput();
   return window;
 }
 

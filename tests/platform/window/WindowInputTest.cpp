@@ -84,13 +84,11 @@ TEST_F(WindowTest, KeysAndTypedTextReachInput) {
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));  // the back button
   EXPECT_TRUE(Input::GetKey(KeyCode::Space));        // a swing key
   window->PushKey(false, static_cast<int>(KeyCode::Space));
-  window->SetTextInput(true);
   window->PushText("Zoé");
   Frame();
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Space));
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
   EXPECT_EQ(Input::InputString(), "Zoé");
-  window->SetTextInput(false);
 }
 
 TEST_F(WindowTest, ClosingTheWindowLosesFocusThenQuits) {
