@@ -15,9 +15,11 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--data-dir DIR] [--seed N] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
-         "  --frames N      stop after N frames (headless default: 600)\n"
+         "  --frames N      stop after N frames (headless default: 600; with a window: none)\n"
+         "  --screenshot FILE  render N frames (default 60) at 720x1280 and write the window's\n"
+         "                  picture as a PNG, then stop (needs a display)\n"
          "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
          "  --seed N        seed of the random source, to repeat a run exactly\n"
          "  --help          show this text\n";
@@ -63,6 +65,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.dataDir = std::string(value);
+    } else if (name == "--screenshot") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--screenshot takes a file name";
+        return false;
+      }
+      options.screenshot = std::string(value);
     } else if (name == "--seed") {
       if (!takeValue()) return false;
       std::uint64_t seed = 0;

@@ -20,9 +20,13 @@ struct Options {
   // The player's data folder; empty: the default under $XDG_DATA_HOME.
   std::string dataDir;
   std::optional<std::uint64_t> seed;
+  // Write the window's picture as a PNG after the frames (--frames, default
+  // kDefaultScreenshotFrames) at a fixed 60 Hz; needs a display.
+  std::string screenshot;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;
+inline constexpr long long kDefaultScreenshotFrames = 60;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage();

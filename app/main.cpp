@@ -1,5 +1,7 @@
 // parvenza: the game executable. Parses the command line, opens the player's data, builds the
-// game scene and runs the frame loop until the frame budget is spent or the player quits.
+// game scene and runs the frame loop until the frame budget is spent or the player quits. With a
+// display (and without --headless) the game plays in a window at real time; otherwise frames
+// advance a fixed 1/60 s as fast as the machine allows.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,14 +17,28 @@
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/UrlOpener.h"
+#include "platform/Window.h"
 
 namespace {
 
 using Parvenza::App::Options;
 
-bool HasDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  return display != nullptr && *display != '\0';
+// The window, or nullptr for a headless run (asked for, no display, or no window to be had).
+std::unique_ptr<Platform::Window> OpenWindow(const Options& options) {
+  if (options.headless || !Platform::Window::DisplayAvailable()) return nullptr;
+  Platform::WindowSettings settings;
+  if (!options.screenshot.empty()) {
+    // The reference canvas, frame by frame at a fixed step: the same picture on every run.
+    settings.width = 720;
+    settings.height = 1280;
+    settings.resizable = false;
+    settings.vsync = false;
+    settings.frameLimit = 0;
+  }
+  std::string error;
+  auto window = Platform::Window::Open(settings, error);
+  if (!window) std::fprintf(stderr, "parvenza: no window (%s), running headless\n", error.c_str());
+  return window;
 }
 
 }  // namespace
@@ -38,11 +54,18 @@ int main(int argc, char** argv) {
     std::fputs(Parvenza::App::Usage().c_str(), stdout);
     return 0;
   }
-  // There is no window layer yet: every run is headless.
-  const bool headless = true;
-  if (!options.headless && HasDisplay())
-    std::fputs("parvenza: no window yet, running headless\n", stdout);
-  const long long frames = options.frames.value_or(Parvenza::App::kDefaultHeadlessFrames);
+  if (!options.screenshot.empty() && (options.headless || !Platform::Window::DisplayAvailable())) {
+    std::fputs("parvenza: --screenshot needs a display (DISPLAY) and no --headless\n", stderr);
+    return 2;
+  }
+  std::unique_ptr<Platform::Window> window = OpenWindow(options);
+  if (!options.screenshot.empty() && !window) return 1;
+  const bool headless = !window;
+  const bool fixedStep = headless || !options.screenshot.empty();
+  // A windowed game runs until the player quits; a headless run and a screenshot have a budget.
+  const long long frames = options.frames.value_or(
+      headless ? Parvenza::App::kDefaultHeadlessFrames
+               : (options.screenshot.empty() ? -1 : Parvenza::App::kDefaultScreenshotFrames));
   // A windowed run hands the pages the game opens (privacy, store) to the desktop; a headless
   // one only records them.
   if (!headless) Platform::UrlOpener::Install(Platform::UrlOpener::OpenWithDesktop);
@@ -60,7 +83,7 @@ int main(int argc, char** argv) {
   std::printf("parvenza: seed %llu, data in %s\n", static_cast<unsigned long long>(seed), dataDir.string().c_str());
 
   std::shared_ptr<Platform::ManualClock> manualClock;
-  if (headless) {
+  if (fixedStep) {
     manualClock = std::make_shared<Platform::ManualClock>();
     Platform::Engine::SetClock(manualClock);
     // Frames advance a fixed 1/60 s as fast as the machine allows; real time stays the wall's, so
@@ -76,14 +99,29 @@ int main(int argc, char** argv) {
   });
   Parvenza::App::GameScene scene = Parvenza::App::BuildGameScene();
 
-  for (; frame < frames && !Platform::Engine::QuitRequested(); ++frame) {
+  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested(); ++frame) {
     if (manualClock) manualClock->Advance(1.0 / 60.0);
-    Platform::Engine::Step();
+    if (window)
+      window->RunFrame();  // the window's events, the frame, its picture, vsync or the limiter
+    else
+      Platform::Engine::Step();
   }
-  // Quitting raises focus loss and quit, so every service flushes what it keeps.
+  int status = 0;
+  if (window && !options.screenshot.empty()) {
+    std::string error;
+    if (window->SaveScreenshot(options.screenshot, error)) {
+      std::printf("parvenza: screenshot of frame %lld in %s\n", frame, options.screenshot.c_str());
+    } else {
+      std::fprintf(stderr, "parvenza: the screenshot was not written: %s\n", error.c_str());
+      status = 1;
+    }
+  }
+  // Quitting raises focus loss and quit, so every service flushes what it keeps (a closed window
+  // has done so already).
   Platform::Engine::Quit();
+  window.reset();
   Platform::Preferences::Close();
   std::printf("parvenza: stopped after %lld frames (services %s)\n", frame,
               scene.services && scene.services->IsInitialized() ? "initialised" : "not initialised");
-  return 0;
+  return status;
 }

@@ -32,6 +32,12 @@
 //   script (default: opened, started, ended, rewarded, closed, all at once).
 // - An ad screen is open from a successful show until its Closed or ShowFailed step; a script
 //   without either leaves it open until one is emitted (Emit: a simulated ad's close button).
+// - A simulated ad screen (the desktop window installs one with SetAdScreenPresenter): a show
+//   made on the main thread whose script closes and does not fail plays its Opened and Started
+//   steps as scripted, then hands the screen to the presenter and holds every other step
+//   (ended, rewarded, clicked, closed) until CloseAdScreen, the screen's close button, which
+//   plays them at once in the script's order. Without a presenter (headless, tests) shows play
+//   as scripted.
 // - Banner: a successful loadBanner places a banner at the given position, on screen unless the
 //   program has hidden it: hideBanner and displayBanner switch it off and on, before or after
 //   it is loaded. Visibility changes are recorded with their time. The banner screen callbacks
@@ -43,6 +49,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +125,15 @@ class SdkMediation {
   // the state change it stands for (a Closed ends the open ad screen, ...). A simulated ad screen
   // calls it when the player presses close; tests call it for callbacks no script makes.
   static void Emit(SdkMessage message);
+
+  // ---- The simulated ad screen -------------------------------------------------------------------
+  // Shows the screen of a show (see above); nullptr: none (shows play as scripted).
+  using AdScreenPresenter = std::function<void(SdkAdScreen screen)>;
+  static void SetAdScreenPresenter(AdScreenPresenter presenter);
+  // Whether a presented show waits for its close.
+  static bool IsAdScreenHeld();
+  // Plays the held steps of the presented show now, in order; nothing when none is held.
+  static void CloseAdScreen();
 
   // ---- State -----------------------------------------------------------------------------------
   static bool IsStarted();

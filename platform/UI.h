@@ -1,6 +1,6 @@
 // UI: the screen interface of the engine: rectangles laid out against their parents, canvases
-// that map them to screen pixels, graphics that take pointer hits (texts, images), controls
-// (buttons, toggles), panel groups that pass opacity and interactivity down, grid layouts, and
+// that map them to screen pixels (scaled to the screen by a canvas scaler), graphics that take
+// pointer hits (texts, images, raw images), controls (buttons, toggles), panel groups that pass opacity and interactivity down, grid layouts, and
 // the event system that ray-casts the pointer and delivers clicks. Each kind has its own header under
 // platform/ui/.
 //
@@ -11,12 +11,14 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasScaler.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/PanelGroup.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"

@@ -1,6 +1,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -14,8 +15,19 @@
 #include "platform/rendering/ImageDecoder.h"
 
 namespace Platform {
+namespace {
 
-Texture2D::Texture2D(int width, int height, TextureFormat format) : _width(width), _height(height), _format(format) {
+// One count for every texture of the process, so two textures never share a revision: a GPU
+// copy kept for a texture that went away is never taken for a new one at the same address.
+std::uint64_t NextRevision() {
+  static std::atomic<std::uint64_t> counter{0};
+  return ++counter;
+}
+
+}  // namespace
+
+Texture2D::Texture2D(int width, int height, TextureFormat format)
+    : _width(width), _height(height), _format(format), _revision(NextRevision()) {
   if (!IsValidSize(width, height))
     throw std::invalid_argument("Texture2D: size " + std::to_string(width) + "x" + std::to_string(height) +
                                 " is outside 1.." + std::to_string(kMaxSize) + " a side or over " +
@@ -48,6 +60,7 @@ Color Texture2D::GetPixelBilinear(float u, float v) const {
 void Texture2D::SetPixel32(int x, int y, Color32 color) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
   _pixels[static_cast<std::size_t>(y) * _width + x] = color;
+  _revision = NextRevision();
 }
 
 std::vector<Color32> Texture2D::GetPixels32(int x, int y, int blockWidth, int blockHeight) const {
@@ -74,6 +87,7 @@ std::vector<Color32> Texture2D::GetPixels32(int x, int y, int blockWidth, int bl
 bool Texture2D::SetPixels32(std::vector<Color32> pixels) {
   if (pixels.size() != _pixels.size()) return false;
   _pixels = std::move(pixels);
+  _revision = NextRevision();
   return true;
 }
 
@@ -99,6 +113,7 @@ void Texture2D::ReadPixels(Rect source, int destX, int destY) {
           active->Pixels()[static_cast<std::size_t>(sy) * active->Width() + sx];
     }
   }
+  _revision = NextRevision();
 }
 
 bool Texture2D::Resize(int width, int height) {
@@ -111,6 +126,7 @@ bool Texture2D::Resize(int width, int height) {
   _width = width;
   _height = height;
   _pixels = std::move(pixels);
+  _revision = NextRevision();
   return true;
 }
 
@@ -125,6 +141,7 @@ bool Texture2D::LoadImage(std::span<const std::uint8_t> bytes, std::string& erro
   _width = image.width;
   _height = image.height;
   _pixels = std::move(image.pixels);
+  _revision = NextRevision();
   return true;
 }
 

@@ -54,6 +54,9 @@ class Texture2D : public Reflectable {
   TextureFormat Format() const { return _format; }
   bool IsReadable() const { return _readable; }
   void SetReadable(bool readable) { _readable = readable; }
+  // Changes with every change of the pixels (or size), and differs between textures: the window
+  // uploads a texture again only after one.
+  std::uint64_t Revision() const { return _revision; }
 
   // Coordinates outside the texture are clamped to its edge (the engine's clamp mode).
   Color32 GetPixel32(int x, int y) const;
@@ -101,6 +104,7 @@ class Texture2D : public Reflectable {
   std::string _name;
   TextureFormat _format;
   bool _readable = true;
+  std::uint64_t _revision = 0;
 };
 
 }  // namespace Platform

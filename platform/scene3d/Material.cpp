@@ -1,10 +1,14 @@
 #include "platform/scene3d/Material.h"
 
+#include "platform/scene3d/Shader.h"
+
 namespace Platform {
 
 Material::Material(std::string shaderName, Color color) : _shaderName(std::move(shaderName)) {
   SetColor(color);
 }
+
+Material::Material(const std::shared_ptr<Shader>& shader) : Material(shader ? shader->Name() : "Lit") {}
 
 namespace {
 template <class T, class Map>

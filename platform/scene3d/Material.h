@@ -21,6 +21,7 @@
 namespace Platform {
 
 class RenderTexture;
+class Shader;
 class Texture2D;
 
 class Material {
@@ -32,6 +33,8 @@ class Material {
   using Value = std::variant<float, Color, Vector4, Texture>;
 
   explicit Material(std::string shaderName = "Lit", Color color = Color::White());
+  // A material drawing with the shader (its name; a null shader: "Lit").
+  explicit Material(const std::shared_ptr<Shader>& shader);
 
   std::string name;
   // Drawn after materials of a lower queue (2000 opaque, 3000 transparent).

@@ -59,6 +59,10 @@ struct State {
   SdkBannerPosition bannerPosition = SdkBannerPosition::BOTTOM;
   SdkBannerPosition requestedBannerPosition = SdkBannerPosition::BOTTOM;
   std::optional<SdkAdScreen> openScreen;
+  // The simulated ad screen, and the steps of its show that wait for its close button.
+  SdkMediation::AdScreenPresenter presenter;
+  std::vector<SdkMessage> heldSteps;
+  bool held = false;
   std::optional<bool> consent;
   std::string segment;
   bool paused = false;
@@ -260,9 +264,41 @@ std::optional<SdkMessage> StepMessage(const SdkShowStep& step, SdkAdScreen scree
   return message;
 }
 
+// A show that closes and never fails, on the main thread, with a presenter: the screen shows it.
+bool ShowsOnScreen(const SdkShowScript& script, SdkMediation::AdScreenPresenter& presenter) {
+  {
+    std::lock_guard lock(S().mutex);
+    presenter = S().presenter;
+  }
+  if (!presenter || !Engine::IsMainThread()) return false;
+  const auto has = [&](SdkShowStep::Kind kind) {
+    return std::any_of(script.begin(), script.end(), [&](const SdkShowStep& step) { return step.kind == kind; });
+  };
+  return has(SdkShowStep::Kind::Closed) && !has(SdkShowStep::Kind::ShowFailed);
+}
+
 void PlayShow(SdkShowScript script, SdkAdScreen screen) {
   std::stable_sort(script.begin(), script.end(),
                    [](const SdkShowStep& a, const SdkShowStep& b) { return a.at < b.at; });
+  SdkMediation::AdScreenPresenter presenter;
+  if (ShowsOnScreen(script, presenter)) {
+    // The opening plays now; the rest waits for the player's close.
+    std::vector<SdkMessage> held;
+    SdkShowScript opening;
+    for (const SdkShowStep& step : script) {
+      if (step.kind == SdkShowStep::Kind::Opened || step.kind == SdkShowStep::Kind::Started)
+        opening.push_back(step);
+      else if (auto message = StepMessage(step, screen))
+        held.push_back(std::move(*message));
+    }
+    {
+      std::lock_guard lock(S().mutex);
+      S().heldSteps = std::move(held);
+      S().held = true;
+    }
+    script = std::move(opening);
+    presenter(screen);
+  }
   // Every step is scheduled before the first runs, so a step at once that opens another show
   // (a handler reacting to a close) cannot slip in between this show's steps of equal time.
   std::vector<std::pair<double, SdkMessage>> steps;
@@ -604,6 +640,28 @@ void SdkMediation::DeliverDue() {
   }
 }
 
+void SdkMediation::SetAdScreenPresenter(AdScreenPresenter presenter) {
+  std::lock_guard lock(S().mutex);
+  S().presenter = std::move(presenter);
+}
+
+bool SdkMediation::IsAdScreenHeld() {
+  std::lock_guard lock(S().mutex);
+  return S().held;
+}
+
+void SdkMediation::CloseAdScreen() {
+  std::vector<SdkMessage> steps;
+  {
+    std::lock_guard lock(S().mutex);
+    if (!S().held) return;
+    steps = std::move(S().heldSteps);
+    S().heldSteps.clear();
+    S().held = false;
+  }
+  for (const SdkMessage& message : steps) ApplyAndDeliver(message);
+}
+
 #ifdef PARVENZA_TEST_HOOKS
 void SdkMediation::ResetForTests() {
   {
@@ -632,6 +690,8 @@ void SdkMediation::ResetForTests() {
     s.bannerPosition = SdkBannerPosition::BOTTOM;
     s.requestedBannerPosition = SdkBannerPosition::BOTTOM;
     s.openScreen.reset();
+    s.heldSteps.clear();
+    s.held = false;
     s.consent.reset();
     s.segment.clear();
     s.paused = false;

@@ -76,20 +76,53 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& point
 
 bool EventSystem::IsPointerOverUI() const { return !RaycastAll({PointerPosition()}).empty(); }
 
+namespace {
+
+// The first active and enabled click handler on the object or above it.
+IPointerClickHandler* HandlerAbove(SceneObject* object, SceneObject*& owner) {
+  for (SceneObject* o = object; o; o = o->Parent()) {
+    for (Component* component : o->Components()) {
+      auto* handler = dynamic_cast<IPointerClickHandler*>(component);
+      if (!handler || !component->IsActiveAndEnabled()) continue;
+      owner = o;
+      return handler;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SceneObject* EventSystem::ClickTargetAt(Vector2 screenPosition) const {
+  std::vector<RaycastResult> hits = RaycastAll({screenPosition});
+  SceneObject* owner = nullptr;
+  return hits.empty() || !HandlerAbove(hits.front().sceneObject, owner) ? nullptr : owner;
+}
+
 SceneObject* EventSystem::Click(Vector2 screenPosition) {
   SetPointerPosition(screenPosition);
   PointerEventData pointer{screenPosition};
   std::vector<RaycastResult> hits = RaycastAll(pointer);
   if (hits.empty()) return nullptr;
-  for (SceneObject* o = hits.front().sceneObject; o; o = o->Parent()) {
-    for (Component* component : o->Components()) {
-      auto* handler = dynamic_cast<IPointerClickHandler*>(component);
-      if (!handler || !component->IsActiveAndEnabled()) continue;
-      handler->OnPointerClick(pointer);
-      return o;
-    }
-  }
-  return nullptr;
+  SceneObject* owner = nullptr;
+  IPointerClickHandler* handler = HandlerAbove(hits.front().sceneObject, owner);
+  if (!handler) return nullptr;
+  handler->OnPointerClick(pointer);
+  return owner;
+}
+
+void EventSystem::Update() {
+  if (Current() != this) return;
+  if (Input::DragThreshold() != static_cast<float>(_pixelDragThreshold))
+    Input::SetDragThreshold(static_cast<float>(_pixelDragThreshold));
+  // A tap shorter than a frame is pressed and released in the same frame: both are handled.
+  if (Input::PointerPressed()) _pressed = ClickTargetAt(Input::PressPosition());
+  if (!Input::PointerReleased()) return;
+  SceneObject* pressed = _pressed.Get();
+  _pressed = nullptr;
+  // A drag (the shop's pages, the globe) is no click, even when it ends over the control again.
+  if (!pressed || Input::DragEnded()) return;
+  if (ClickTargetAt(Input::PointerPosition()) == pressed) Click(Input::PointerPosition());
 }
 
 }  // namespace Platform

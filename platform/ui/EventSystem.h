@@ -7,6 +7,10 @@
 //   Platform::EventSystem* events = Platform::EventSystem::Current();
 //   bool overUi = events && events->IsPointerOverUI();
 //
+// The current event system turns the pointer that Input sees (the window's mouse or finger) into
+// clicks in its Update: a release over the control that took the press, with no drag between,
+// clicks it. It also gives Input its drag threshold, so the UI and the game agree on a drag.
+//
 // Current() is the first event system enabled among those still enabled. Hits are in screen
 // pixels, with the world coordinates of a screen-overlay canvas; the topmost hit comes first:
 // the canvas with the higher sorting order, then the graphic drawn later (later in the
@@ -17,7 +21,9 @@
 #include <vector>
 
 #include "platform/Component.h"
+#include "platform/Handle.h"
 #include "platform/Math.h"
+#include "platform/SceneObject.h"
 
 namespace Platform {
 
@@ -71,12 +77,17 @@ class EventSystem : public Component {
   // object or above it. What lies under the topmost hit gets nothing. Returns the object of the
   // handler that got the click, or nullptr (nothing hit, or no handler there).
   SceneObject* Click(Vector2 screenPosition);
+  // The object whose click handler a click at the position would reach, or nullptr.
+  SceneObject* ClickTargetAt(Vector2 screenPosition) const;
 
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  private:
   int _pixelDragThreshold = kDefaultPixelDragThreshold;
+  // The control under the pointer when it went down.
+  Handle<SceneObject> _pressed;
 };
 
 }  // namespace Platform

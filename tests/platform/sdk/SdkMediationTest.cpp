@@ -280,3 +280,36 @@ TEST_F(SdkMediationTest, DestroyedReceiverHandsOverToAnotherLiveOne) {
 }
 
 }  // namespace
+
+TEST_F(SdkMediationTest, PresentedAdScreenHoldsTheRestOfTheShowUntilItsClose) {
+  AddReceiver();
+  std::vector<Platform::SdkAdScreen> presented;
+  SdkMediation::SetAdScreenPresenter([&](Platform::SdkAdScreen screen) { presented.push_back(screen); });
+  SdkMediation::ScriptRewardedLoad(SdkAnswer::AtOnce());
+  SdkMediation::ScriptRewardedLoad(SdkAnswer::NoAnswer());
+  SdkMediation::init("key");
+  SdkMediation::loadInterstitial();
+  Step();
+  Take();
+
+  SdkMediation::showRewardedVideo();
+  EXPECT_EQ(Take(), (Strings{"rv opened", "rv started"}));
+  ASSERT_EQ(presented, std::vector{Platform::SdkAdScreen::RewardedVideo});
+  // Nothing is rewarded while the screen counts down, however long.
+  Step(30);
+  EXPECT_TRUE(Take().empty());
+  EXPECT_TRUE(SdkMediation::IsAdScreenHeld());
+  EXPECT_EQ(SdkMediation::OpenAdScreen(), Platform::SdkAdScreen::RewardedVideo);
+  SdkMediation::CloseAdScreen();
+  EXPECT_EQ(Take(), (Strings{"rv ended", "rv rewarded DefaultRewardedVideo", "rv closed"}));
+  EXPECT_FALSE(SdkMediation::OpenAdScreen().has_value());
+  SdkMediation::CloseAdScreen();  // a second press does nothing
+  EXPECT_TRUE(Take().empty());
+
+  // A show scripted to fail is not presented: it fails as scripted.
+  SdkMediation::ScriptInterstitialShow({SdkShowStep::ShowFailed({520, "broken"})});
+  SdkMediation::showInterstitial();
+  EXPECT_EQ(Take(), Strings{"show failed 520 : broken"});
+  EXPECT_EQ(presented.size(), 1u);
+  SdkMediation::SetAdScreenPresenter(nullptr);
+}

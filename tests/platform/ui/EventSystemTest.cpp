@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Device.h"
+#include "platform/Input.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/UI.h"
@@ -118,4 +119,46 @@ TEST_F(EventSystemTest, ButtonClicksOnlyWhenInteractable) {
   button->Owner()->SetActive(false);
   button->Click();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, PointerFedToInputClicksTheControlPressedAndReleasedWithoutDrag) {
+  SceneObject::Create("Events")->AddComponent<EventSystem>();
+  Canvas* canvas = NewCanvas("Canvas");
+  // A 200 x 200 button in the middle of the 1000 x 1000 screen.
+  Panel* button = NewPanel("Button", canvas->Owner(), 200);
+  int clicks = 0;
+  button->Owner()->AddComponent<Button>()->OnClick.Add([&] { ++clicks; });
+
+  struct Case {
+    const char* name;
+    std::vector<std::pair<char, Vector2>> frames;  // d: down, m: move, u: up, t: tap in one frame
+    int clicks;
+  };
+  const Vector2 centre{500, 500}, outside{50, 50};
+  const std::vector<Case> cases = {
+      {"press and release over it", {{'d', centre}, {'u', centre}}, 1},
+      {"a tap shorter than a frame", {{'t', centre}}, 1},
+      {"small wobble under the threshold", {{'d', centre}, {'m', {505, 503}}, {'u', {505, 503}}}, 1},
+      {"released outside", {{'d', centre}, {'u', outside}}, 0},
+      {"pressed outside, released over it", {{'d', outside}, {'u', centre}}, 0},
+      {"a drag that comes back", {{'d', centre}, {'m', {580, 500}}, {'m', centre}, {'u', centre}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks = 0;
+    for (auto [kind, at] : c.frames) {
+      if (kind == 'd' || kind == 't') Input::FeedPointerDown(0, at);
+      if (kind == 'm') Input::FeedPointerMove(0, at);
+      if (kind == 'u' || kind == 't') Input::FeedPointerUp(0, at);
+      Step();
+    }
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
+TEST_F(EventSystemTest, InputTakesTheDragThresholdOfTheCurrentEventSystem) {
+  auto* events = SceneObject::Create("Events")->AddComponent<EventSystem>();
+  events->SetPixelDragThreshold(35);
+  Step();
+  EXPECT_EQ(Input::DragThreshold(), 35);
 }

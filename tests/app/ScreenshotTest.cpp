@@ -1,0 +1,71 @@
+// The game executable as a player starts it with a display: `--screenshot FILE` renders frames in
+// its window and writes the picture. Runs the built executable on a display of the test's own.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/Rendering.h"
+#include "tests/support/PictureCheck.h"
+#include "tests/support/XvfbDisplay.h"
+
+namespace {
+
+std::string TestFolder(const std::string& name) {
+  const char* root = std::getenv("PARVENZA_TEST_TMP");
+  auto folder = std::filesystem::path(root ? root : "/tmp") / "app" / name;
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+// Runs the game with the arguments; its exit status (-1 when it did not exit normally).
+int RunGame(std::vector<std::string> arguments, bool withDisplay) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("PARVENZA_RESOURCES", PARVENZA_APP_RESOURCES, 1);
+    if (!withDisplay) unsetenv("DISPLAY");
+    // The GL driver's own allocations at exit are no concern of this end-to-end run; the window's
+    // code is leak-checked by the platform tests.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    std::vector<char*> argv;
+    static std::string program = PARVENZA_EXECUTABLE;
+    argv.push_back(program.data());
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(GameScreenshot, WritesThePictureOfItsWindowAfterTheFrames) {
+  if (!XvfbDisplay::Available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): no window tests";
+  std::string error;
+  ASSERT_TRUE(XvfbDisplay::StartShared(error)) << error;
+  const std::string folder = TestFolder("Screenshot");
+  const std::string file = folder + "/frame.png";
+  ASSERT_EQ(RunGame({"--screenshot", file, "--frames", "20", "--seed", "3", "--data-dir", folder + "/data"}, true), 0);
+  PictureCheck picture = PictureCheck::Load(file);
+  ASSERT_EQ(picture.Width(), 720);
+  ASSERT_EQ(picture.Height(), 1280);
+  // The game has no screen of its own yet: the sky of its scene fills the window.
+  const Platform::Color sky = Platform::RenderSettings::SkyColor();
+  EXPECT_TRUE(picture.Near({10, 10}, sky, 0.02f));
+  EXPECT_TRUE(picture.Near({710, 1270}, sky, 0.02f));
+}
+
+TEST(GameScreenshot, WithoutADisplayIsRefusedWithAReason) {
+  const std::string folder = TestFolder("NoDisplay");
+  EXPECT_EQ(RunGame({"--screenshot", folder + "/frame.png", "--data-dir", folder + "/data"}, false), 2);
+  EXPECT_FALSE(std::filesystem::exists(folder + "/frame.png"));
+}

@@ -1,0 +1,113 @@
+// The UI renderer lays texts out as their settings say and passes panel groups' opacity down,
+// checked from the window's picture (no camera: the sky colour behind the UI).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "platform/Rendering.h"
+#include "platform/UI.h"
+#include "tests/platform/window/WindowTestFixture.h"
+#include "tests/support/PictureCheck.h"
+
+using namespace Platform;
+
+namespace {
+
+constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
+
+struct InkBox {
+  int count = 0;
+  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+  Vector2 Centre() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
+};
+
+// Where the dark ink lies in the area.
+InkBox Ink(const PictureCheck& picture, Rect area) {
+  InkBox box;
+  for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
+    for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x)
+      if (picture.Near({static_cast<float>(x), static_cast<float>(y)}, kInk, 0.25f)) {
+        ++box.count;
+        box.minX = std::min(box.minX, static_cast<float>(x));
+        box.maxX = std::max(box.maxX, static_cast<float>(x));
+        box.minY = std::min(box.minY, static_cast<float>(y));
+        box.maxY = std::max(box.maxY, static_cast<float>(y));
+      }
+  return box;
+}
+
+class WindowUiTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!window) return;
+    canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+  }
+  Text* NewText(const std::string& content, Vector2 size, Vector2 at = {0, 0}) {
+    auto* text = SceneObject::Create("Text", canvas->Owner())->AddComponent<Text>();
+    text->SetText(content);
+    text->SetFontSize(40);
+    text->SetColor(kInk);
+    text->GetRectTransform()->SetSizeDelta(size);
+    text->GetRectTransform()->SetAnchoredPosition(at);
+    return text;
+  }
+
+  Canvas* canvas = nullptr;
+};
+
+}  // namespace
+
+TEST_F(WindowUiTest, TextSitsInItsRectangleWhereItsAlignmentSays) {
+  Text* text = NewText("Hi", {600, 300});
+  const Rect area = ScreenRect(*text->GetRectTransform());
+  for (int anchor = 0; anchor < 9; ++anchor) {
+    SCOPED_TRACE(anchor);
+    text->SetAlignment(static_cast<TextAnchor>(anchor));
+    Frame();
+    const InkBox ink = Ink(PictureCheck(window->ReadPixels()), area);
+    ASSERT_GT(ink.count, 50);
+    const int column = anchor % 3, row = anchor / 3;
+    // The ink's centre falls in the third of the rectangle the alignment names.
+    const Vector2 c = ink.Centre();
+    EXPECT_EQ(static_cast<int>((c.x - area.x) / (area.width / 3)), column);
+    EXPECT_EQ(2 - static_cast<int>((c.y - area.y) / (area.height / 3)), row);
+  }
+}
+
+TEST_F(WindowUiTest, LongTextWrapsAtTheRectangleWidthUnlessTold) {
+  Text* text = NewText("one two three four five six", {260, 400});
+  const Rect area = ScreenRect(*text->GetRectTransform());
+  const Rect wide{0, area.y, 720, area.height};
+  Frame();
+  const InkBox wrapped = Ink(PictureCheck(window->ReadPixels()), wide);
+  EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * 40) << "several lines";
+  EXPECT_LE(wrapped.maxX, area.x + area.width + 1) << "none past the right edge";
+  text->SetWrapsLines(false);
+  Frame();
+  const InkBox line = Ink(PictureCheck(window->ReadPixels()), wide);
+  EXPECT_LT(line.maxY - line.minY, 60) << "one line";
+  EXPECT_GT(line.maxX, area.x + area.width + 100) << "running over the edge";
+}
+
+TEST_F(WindowUiTest, PanelGroupOpacityFadesEverythingUnderIt) {
+  auto* panel = SceneObject::Create("Panel", canvas->Owner())->AddComponent<Image>();
+  panel->SetColor({1, 0, 0, 1});
+  panel->GetRectTransform()->SetSizeDelta({400, 400});
+  auto* group = panel->Owner()->AddComponent<PanelGroup>();
+  const Color sky = RenderSettings::SkyColor();
+  struct Case {
+    float alpha;
+    Color expected;
+  };
+  for (const Case c : {Case{1, {1, 0, 0, 1}},
+                       Case{0.5f, {(1 + sky.r) / 2, sky.g / 2, sky.b / 2, 1}},
+                       Case{0, sky}}) {
+    SCOPED_TRACE(c.alpha);
+    group->SetAlpha(c.alpha);
+    Frame();
+    EXPECT_TRUE(PictureCheck(window->ReadPixels()).Near({360, 640}, c.expected, 0.02f));
+  }
+}
