@@ -1,8 +1,8 @@
 // UI: the screen interface of the engine: rectangles laid out against their parents, canvases
 // that map them to screen pixels (scaled to the screen by a canvas scaler), graphics that take
-// pointer hits (texts, images, raw images), controls (buttons, toggles), panel groups that pass opacity and interactivity down, grid layouts, and
-// the event system that ray-casts the pointer and delivers clicks. Each kind has its own header under
-// platform/ui/.
+// pointer hits (texts, images, raw images), controls (buttons, toggles, input fields), panel
+// groups that pass opacity and interactivity down, grid layouts, and the event system that
+// ray-casts the pointer and delivers clicks. Each kind has its own header under platform/ui/.
 //
 //   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
 //   auto* panel = Platform::SceneObject::Create("Panel", canvas->Owner())->AddComponent<Platform::RectTransform>();
@@ -16,6 +16,7 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/PanelGroup.h"
 #include "platform/ui/RawImage.h"
