@@ -79,6 +79,11 @@ const InputField* EditingField(const Text& text) {
 const SceneObject* PressedPart(const SceneObject* pressed) {
   if (!pressed) return nullptr;
   if (pressed->GetComponent<InputField>()) return nullptr;
+  // A slider shrinking under a drag would move its track: only its handle shows the hold.
+  if (const auto* slider = pressed->GetComponent<Slider>()) {
+    const RectTransform* handle = slider->HandleRect();
+    return handle ? handle->Owner() : nullptr;
+  }
   return pressed;
 }
 

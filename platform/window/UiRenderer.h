@@ -8,8 +8,9 @@
 //   ui.Create(resources, error);
 //   ui.DrawOverlay(width, height, counters);   // last in the frame
 //
-// A pressed control shrinks a little and darkens while the pointer holds it (an input field
-// does not: it shows its caret); a control that cannot be used is drawn greyed. A focused input field draws its selection and blinking caret. That is drawing only: the controls' state is the UI's.
+// A pressed control shrinks a little and darkens while the pointer holds it (a slider: its
+// handle; an input field: nothing, it shows its caret); a control that cannot be used is drawn
+// greyed. A focused input field draws its selection and blinking caret. That is drawing only: the controls' state is the UI's.
 // Quads of one texture in a row go in one draw call: plain rectangles and glyphs share the
 // atlas texture, so a screen of panels and texts is one or two calls.
 #pragma once

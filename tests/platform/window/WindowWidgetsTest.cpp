@@ -150,3 +150,99 @@ TEST_F(WindowWidgetsTest, AClickPutsTheCaretWhereTheGlyphsAre) {
     EXPECT_EQ(field->CaretPosition(), position);
   }
 }
+
+TEST_F(WindowWidgetsTest, ADraggedSliderFillsToTheHandleAndOnlyTheHandleShowsTheHold) {
+  constexpr Color kTrack{0.5f, 0.5f, 0.55f, 1};
+  constexpr Color kFill{0.2f, 0.8f, 0.3f, 1};
+  // The track is 400 x 40 in the middle of the screen: x 160 to 560, y 620 to 660.
+  SceneObject* object = SceneObject::Create("Slider", canvas->Owner());
+  auto* track = object->AddComponent<Image>();
+  track->SetColor(kTrack);
+  track->GetRectTransform()->SetSizeDelta({400, 40});
+  auto* slider = object->AddComponent<Slider>();
+  auto* fill = SceneObject::Create("Fill", object)->AddComponent<Image>();
+  fill->SetColor(kFill);
+  fill->SetRaycastTarget(false);
+  fill->GetRectTransform()->SetSizeDelta({0, 0});
+  auto* handle = SceneObject::Create("Handle", object)->AddComponent<Image>();
+  handle->SetColor(kCaret);
+  handle->GetRectTransform()->SetSizeDelta({20, 0});
+  slider->SetFillRect(fill->GetRectTransform());
+  slider->SetHandleRect(handle->GetRectTransform());
+
+  window->PushMouseMotion(WindowPixel({200, 640}));
+  window->PushMouseButton(true, WindowPixel({200, 640}));
+  Frame();
+  window->PushMouseMotion(WindowPixel({460, 640}));
+  Frame();
+  EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
+  PictureCheck held(window->ReadPixels());
+  EXPECT_TRUE(held.Near({163, 640}, kTrack, 0.05f) || held.Near({163, 640}, kFill, 0.05f))
+      << "the track keeps its size while held";
+  EXPECT_GT(held.FractionNear({165, 625, 280, 30}, kFill, 0.05f), 0.95) << "filled up to the handle";
+  EXPECT_GT(held.FractionNear({475, 625, 80, 30}, kTrack, 0.05f), 0.95) << "the rest of the track";
+  const Box darkened = Find(held, {440, 615, 40, 50}, {kCaret.r * 0.82f, kCaret.g * 0.82f, kCaret.b * 0.82f, 1}, 0.05f);
+  EXPECT_GT(darkened.count, 200) << "the held handle darkens";
+  EXPECT_NEAR((darkened.minX + darkened.maxX) / 2, 460, 2);
+
+  window->PushMouseButton(false, WindowPixel({460, 640}));
+  Frame();
+  EXPECT_GT(Find(PictureCheck(window->ReadPixels()), {440, 615, 40, 50}, kCaret, 0.05f).count, 300)
+      << "released: its own colour";
+}
+
+TEST_F(WindowWidgetsTest, ADropdownShowsItsListOverTheScreenAndTheChosenOptionAfter) {
+  // The dropdown is 300 x 60 at x 210 to 510, y 900 to 960; its rows open below it, 60 high.
+  SceneObject* object = SceneObject::Create("Dropdown", canvas->Owner());
+  auto* face = object->AddComponent<Image>();
+  face->SetColor(kPaper);
+  face->GetRectTransform()->SetSizeDelta({300, 60});
+  face->GetRectTransform()->SetAnchoredPosition({0, 290});
+  auto* dropdown = object->AddComponent<Dropdown>();
+  auto* caption = SceneObject::Create("Caption", object)->AddComponent<Text>();
+  caption->GetRectTransform()->SetSizeDelta({280, 60});
+  caption->SetFontSize(32);
+  caption->SetColor(kInk);
+  caption->SetAlignment(TextAnchor::MiddleLeft);
+  caption->SetRaycastTarget(false);
+  dropdown->SetCaptionText(caption);
+  dropdown->AddOptions({"Easy", "Normal", "Hard"});
+  dropdown->SetItemTextColor(kInk);
+  dropdown->SetSelectedItemColor(kSelection);
+  // Something drawn after the dropdown, where its list will lie.
+  auto* cover = SceneObject::Create("Cover", canvas->Owner())->AddComponent<Image>();
+  cover->SetColor(kCaret);
+  cover->GetRectTransform()->SetSizeDelta({700, 300});
+  cover->GetRectTransform()->SetAnchoredPosition({0, 100});
+
+  // Where the words lie: the left part of the caption and of each row.
+  const Rect captionArea{215, 905, 120, 50};
+  const auto row = [](int i) { return Rect{214, 896 - 60.0f * (i + 1), 292, 60}; };
+  const auto words = [&](int i) { return Rect{220, row(i).y + 5, 120, 50}; };
+  Frame();
+  PictureCheck closed(window->ReadPixels());
+  EXPECT_TRUE(closed.HasText(captionArea, kInk, 0.25f));
+  EXPECT_GT(closed.FractionNear(row(1), kCaret, 0.05f), 0.95);
+
+  Click({360, 930});
+  ASSERT_TRUE(dropdown->IsExpanded());
+  PictureCheck open(window->ReadPixels());
+  EXPECT_GT(open.FractionNear({400, row(0).y + 5, 100, 50}, kSelection, 0.05f), 0.95) << "the chosen row";
+  std::string error;
+  EXPECT_TRUE(window->SaveScreenshot(OutputPath("dropdown-open.png"), error)) << error;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(open.HasText(words(i), kInk, 0.25f));
+    EXPECT_LT(open.FractionNear(row(i), kCaret, 0.1f), 0.01) << "over what lies under it";
+  }
+
+  Click({360, row(2).y + 30});
+  EXPECT_FALSE(dropdown->IsExpanded());
+  EXPECT_EQ(dropdown->Value(), 2);
+  PictureCheck chosen(window->ReadPixels());
+  EXPECT_GT(chosen.FractionNear(row(1), kCaret, 0.05f), 0.95) << "the list is gone";
+  const Box hard = Find(chosen, captionArea, kInk, 0.25f);
+  const Box easy = Find(closed, captionArea, kInk, 0.25f);
+  EXPECT_NE(hard.count, easy.count) << "the caption shows another word";
+  EXPECT_EQ(caption->GetText(), "Hard");
+}
