@@ -142,7 +142,28 @@ struct PhysicsWorld::PointRecord {
   ContactPoint onA;
 };
 
+namespace {
+// Bodies that the solver never moves (static colliders and kinematic bodies) touch nothing of
+// each other: their pairs would only cost narrow-phase tests each step (a moving obstacle
+// against every ground triangle under it). A kinematic body still enters trigger volumes; two
+// static colliders never report each other, a trigger neither.
+struct SkipUnmovablePairs : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!oa || !ob || !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject()) return true;
+    const bool kinematic = oa->isKinematicObject() || ob->isKinematicObject();
+    const bool trigger = !oa->hasContactResponse() || !ob->hasContactResponse();
+    return kinematic && trigger;
+  }
+};
+}  // namespace
+
 struct PhysicsWorld::Bullet {
+  Bullet() { world.getPairCache()->setOverlapFilterCallback(&skipUnmovable); }
+  SkipUnmovablePairs skipUnmovable;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
