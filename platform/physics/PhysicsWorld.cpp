@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -162,8 +163,16 @@ struct SkipUnmovablePairs : btOverlapFilterCallback {
 }  // namespace
 
 struct PhysicsWorld::Bullet {
-  Bullet() { world.getPairCache()->setOverlapFilterCallback(&skipUnmovable); }
+  Bullet() {
+    world.getPairCache()->setOverlapFilterCallback(&skipUnmovable);
+    // A ball against a box is the commonest pair of a race: the closed-form sphere-box test
+    // instead of the general convex one (GJK), which took a third of a race's frame.
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+  }
   SkipUnmovablePairs skipUnmovable;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
