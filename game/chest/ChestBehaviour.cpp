@@ -1,8 +1,7 @@
 #include "game/chest/ChestBehaviour.h"
 
-#include <charconv>
-
 #include "game/chest/ChestManager.h"
+#include "game/ui/CashText.h"
 #include "platform/CloneMap.h"
 #include "platform/Log.h"
 #include "platform/TypeRegistry.h"
@@ -19,14 +18,6 @@ int ChestBehaviour::OpenCoinsTrigger() {
 int ChestBehaviour::OpenSkinTrigger() {
   static const int id = Platform::Animator::StringToHash("open_skin");
   return id;
-}
-
-std::string ChestBehaviour::LazyFormattedCashString(int count) {
-  if (count < 1000) return std::to_string(count);
-  // Shortest text of the exact quotient: 2500 -> "2.5", 1234 -> "1.234".
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, count / 1000.0).ptr;
-  return std::string(text, end) + "k";
 }
 
 void ChestBehaviour::SetReferences(Platform::Animator* animator, Platform::Text* cashValue,
@@ -65,7 +56,7 @@ void ChestBehaviour::OpenSkin(const Skins::SkinItem& skin) {
 void ChestBehaviour::OpenCash(int count) {
   clicked = true;
   if (auto* text = _cashValue.Get()) {
-    text->SetText(LazyFormattedCashString(count));
+    text->SetText(Ui::LazyFormattedCashString(count));
     text->Owner()->SetActive(true);
   }
   if (auto* image = _skinImg.Get()) image->Owner()->SetActive(false);

@@ -3,7 +3,7 @@
 // chest wobbles now and then when the room's idle routine picks it.
 //
 //   chest->Init();                     // closed again, for a new visit
-//   chest->OpenCash(2500);             // shows "2.5k", plays "open_coins"
+//   chest->OpenCash(2500);             // shows "2.5k" (the compact cash text), plays "open_coins"
 //   chest->PlayIdle();                 // a wobble, only while closed
 //
 // Animator contract: state "idle"; triggers "idle", "open_coins", "open_skin". Main thread only.
@@ -32,10 +32,6 @@ class ChestBehaviour : public Platform::Component {
 
   static int OpenCoinsTrigger();
   static int OpenSkinTrigger();
-
-  // The coins an opened chest shows: the number below 1000, from 1000 the thousands as a
-  // decimal with a "k" (2500 -> "2.5k", 1000 -> "1k").
-  static std::string LazyFormattedCashString(int count);
 
   ChestBehaviour() = default;
   ChestBehaviour(const ChestBehaviour&) = default;

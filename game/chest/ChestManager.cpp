@@ -73,6 +73,11 @@ int ChestManager::FlashChestMenuTrigger() {
   return id;
 }
 
+int ChestManager::ShownBool() {
+  static const int id = Platform::Animator::StringToHash("shown");
+  return id;
+}
+
 int ChestManager::LockedBool() {
   static const int id = Platform::Animator::StringToHash("locked");
   return id;
@@ -143,6 +148,7 @@ void ChestManager::Update() {
 void ChestManager::ShowRoom(bool shown) {
   if (auto* skins = _skinSystem.Get()) skins->ToggleCameras(shown);
   ShowGroup(_mainGroup.Get(), shown);
+  if (auto* animator = _mainAnimator.Get()) animator->SetBool(ShownBool(), shown);
 }
 
 void ChestManager::Open() {
@@ -218,7 +224,7 @@ void ChestManager::ClickChest(ChestBehaviour* chest) {
     Platform::Log::Warning("[ChestManager] " + chest->Owner()->Name() + " is not a chest of this room: ignored.");
     return;
   }
-  if (!_coinSystem.add || !_coinSystem.balance) {
+  if (!_coinSystem) {
     // Refused before anything changes: a key is never spent on a reward that cannot be paid.
     Platform::Log::Error("[ChestManager] No coin system is linked to the chest room: the chest stays closed.");
     return;
@@ -236,7 +242,7 @@ void ChestManager::ClickChest(ChestBehaviour* chest) {
     Analparvenza::UnlockSkin(*reward._skinItem);
   } else {
     chest->OpenCash(reward.coinsValue);
-    _coinSystem.add(reward.coinsValue);
+    _coinSystem->AddInstant(reward.coinsValue);
   }
   if (reward._isBest)
     if (auto* tick = _foundSkinTick.Get()) tick->SetActive(true);
@@ -285,7 +291,7 @@ bool ChestManager::Resume() {
   if (_isOpen) return false;
   const std::optional<SavedVisit> saved = DataSave::Get(kVisitKey, std::optional<SavedVisit>());
   if (!saved) return false;
-  if (!_coinSystem.add || !_coinSystem.balance) {
+  if (!_coinSystem) {
     Platform::Log::Error("[ChestManager] No coin system is linked to the chest room: the saved visit waits.");
     return false;
   }
@@ -368,7 +374,7 @@ void ChestManager::SetKeys() {
 
 void ChestManager::SetCoinBttn() {
   if (auto* text = _totalCoinsCountTxt.Get())
-    text->SetText(std::to_string(_coinSystem.balance ? _coinSystem.balance() : 0));
+    text->SetText(std::to_string(_coinSystem ? _coinSystem->CurrentMoneyCount() : 0));
 }
 
 void ChestManager::ToggleCloseBttn(bool toggle) { ShowGroup(_closeBttn.Get(), toggle); }
@@ -421,6 +427,7 @@ void ChestManager::RemapReferences(const Platform::CloneMap& map) {
   map.Remap(_mainGroup);
   map.Remap(_closeBttn);
   map.Remap(_skinSystem);
+  map.Remap(_coinSystem);
   map.Remap(_keysHolder);
   map.Remap(_bttnHolder);
   for (auto& key : _keysSceneObjects) map.Remap(key);

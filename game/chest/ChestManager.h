@@ -5,7 +5,7 @@
 // chest remain, a rewarded ad gives more keys. Closing the room asks for a store rating and, when
 // a skin was won, opens the shop on it.
 //
-//   ChestManager* room = ChestRoomTemplate::Build(canvas, skins, coins, shop);
+//   ChestManager* room = ChestRoomFactory::Build(canvas, skins, coins, shop);
 //   room->Open();                      // from the end screen
 //   room->ClickChest(chest);           // a chest's button (ChestBehaviour::ClickOpen)
 //   room->Close();                     // the close button, once the keys are spent
@@ -36,6 +36,7 @@
 #include "core/tools/Shuffler.h"
 #include "game/chest/ChestBehaviour.h"
 #include "game/chest/ChestRoomSettings.h"
+#include "game/economy/CoinSystem.h"
 #include "game/skins/SkinItem.h"
 #include "game/skins/SkinSystem.h"
 #include "platform/Animation.h"
@@ -66,7 +67,10 @@ class ChestManager : public Platform::Component {
   // The unfinished visit, in the user data (absent once the room closed).
   static constexpr const char* kVisitKey = "CHEST_ROOM_VISIT";
 
+  // The room's animator: "flash_chest_menu" at each opening, "shown" while open (the fade in).
   static int FlashChestMenuTrigger();
+  static int ShownBool();
+  // The more-keys button's animator: "locked" while no rewarded ad is ready.
   static int LockedBool();
 
   struct ChestReward {
@@ -77,11 +81,6 @@ class ChestManager : public Platform::Component {
     friend bool operator==(const ChestReward&, const ChestReward&) = default;
   };
 
-  // The coin balance the room pays into (the game's coin system).
-  struct CoinAccount {
-    std::function<int()> balance;
-    std::function<void(int)> add;
-  };
   // What the room asks of the shop when it closes on a won skin.
   struct ShopLink {
     std::function<void(const Skins::SkinItemPtr&)> addJustUnlockedSkin;
@@ -98,7 +97,7 @@ class ChestManager : public Platform::Component {
   void SetMainGroup(Platform::PanelGroup* group) { _mainGroup = group; }
   void SetCloseBttn(Platform::PanelGroup* group) { _closeBttn = group; }
   void SetSkinSystem(Skins::SkinSystem* skins) { _skinSystem = skins; }
-  void SetCoinSystem(CoinAccount coins) { _coinSystem = std::move(coins); }
+  void SetCoinSystem(Money::CoinSystem* coins) { _coinSystem = coins; }
   void SetShopManager(ShopLink shop) { _shopManager = std::move(shop); }
   void SetKeysHolder(Platform::PanelGroup* group) { _keysHolder = group; }
   void SetBttnHolder(Platform::PanelGroup* group) { _bttnHolder = group; }
@@ -174,7 +173,7 @@ class ChestManager : public Platform::Component {
   Platform::Handle<Platform::PanelGroup> _mainGroup;
   Platform::Handle<Platform::PanelGroup> _closeBttn;
   Platform::Handle<Skins::SkinSystem> _skinSystem;
-  CoinAccount _coinSystem;
+  Platform::Handle<Money::CoinSystem> _coinSystem;
   ShopLink _shopManager;
   Platform::Handle<Platform::PanelGroup> _keysHolder;
   Platform::Handle<Platform::PanelGroup> _bttnHolder;

@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/chest/AnimatedPanel.h"
+#include "game/chest/PoseBindings.h"
+#include "game/ui/Look.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -17,29 +18,18 @@ using Platform::Color;
 using Platform::SceneObject;
 using Platform::Vector2;
 
-// The room's palette: light text on dark panels, warm chests, one colour per action.
-constexpr Color kBackdrop{0.08f, 0.10f, 0.22f, 0.94f};
-constexpr Color kPanel{0.17f, 0.21f, 0.38f, 1};
-constexpr Color kPill{0.11f, 0.13f, 0.27f, 1};
-constexpr Color kText{0.97f, 0.95f, 0.90f, 1};
-constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
-constexpr Color kGold{1.0f, 0.80f, 0.24f, 1};
+namespace Look = Ui::Look;
+namespace Palette = Ui::Look::Palette;
+
+// The room's own colours beside the shared palette: warm wooden chests.
 constexpr Color kWood{0.66f, 0.38f, 0.18f, 1};
 constexpr Color kWoodDark{0.45f, 0.24f, 0.11f, 1};
 constexpr Color kOpenedInside{0.99f, 0.91f, 0.62f, 1};
-constexpr Color kGreen{0.27f, 0.74f, 0.36f, 1};
-constexpr Color kBlue{0.25f, 0.55f, 0.96f, 1};
+constexpr Color kPill{0.11f, 0.13f, 0.27f, 1};
+constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
+constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 0.94f};
 constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.92f};
 constexpr Color kFlash{1.0f, 0.97f, 0.85f, 1};
-constexpr Color kOutline{0.10f, 0.10f, 0.18f, 1};
-
-// Font sizes of the reference canvas.
-constexpr int kSmall = 28;
-constexpr int kMedium = 40;
-constexpr int kLarge = 64;
-
-// Space kept free at the top and bottom of the screen (notches, gesture bars).
-constexpr float kSafeMargin = 48;
 
 // A rectangle anchored at a point of its parent, placed by the same point of its own.
 Platform::RectTransform* Place(SceneObject* object, Vector2 anchor, Vector2 size, Vector2 position) {
@@ -78,7 +68,7 @@ Platform::Image* Paint(SceneObject* object, Color color, float radius, bool shad
   return image;
 }
 
-Platform::Text* Label(SceneObject* object, std::string text, int size, bool bold, Color color = kText) {
+Platform::Text* Label(SceneObject* object, std::string text, int size, bool bold, Color color = Palette::kPaper) {
   auto* label = object->AddComponent<Platform::Text>(std::move(text));
   label->SetFontSize(size);
   label->SetFontStyle(bold ? Platform::FontStyle::Bold : Platform::FontStyle::Normal);
@@ -108,28 +98,21 @@ void CoinIcon(SceneObject* parent, Vector2 position, float size) {
   SceneObject* coin = Box("Icon", parent, {0, 0.5f}, {size, size}, position);
   Paint(coin, kWoodDark, size / 2);
   SceneObject* face = Box("Face", coin, {0.5f, 0.5f}, {size - 8, size - 8}, {0, 0});
-  Paint(face, kGold, (size - 8) / 2);
+  Paint(face, Palette::kCoin, (size - 8) / 2);
 }
 
 // A key: a round bow and a shaft with a bit.
 SceneObject* KeyIcon(const std::string& name, SceneObject* parent, Vector2 position) {
   SceneObject* key = Box(name.c_str(), parent, {0, 0.5f}, {64, 40}, position);
   SceneObject* bow = Box("Bow", key, {0, 0.5f}, {32, 32}, {0, 0});
-  Paint(bow, kGold, 16);
+  Paint(bow, Palette::kCoin, 16);
   SceneObject* hole = Box("Hole", bow, {0.5f, 0.5f}, {12, 12}, {0, 0});
   Paint(hole, kPill, 6);
   SceneObject* shaft = Box("Shaft", key, {0, 0.5f}, {34, 10}, {28, 0});
-  Paint(shaft, kGold, 3);
+  Paint(shaft, Palette::kCoin, 3);
   SceneObject* bit = Box("Bit", key, {0, 0.5f}, {8, 16}, {52, -8});
-  Paint(bit, kGold, 2);
+  Paint(bit, Palette::kCoin, 2);
   return key;
-}
-
-Platform::Button* BigButton(SceneObject* parent, const char* name, Vector2 anchor, Vector2 size, Vector2 position,
-                            Color color) {
-  SceneObject* object = Box(name, parent, anchor, size, position);
-  Paint(object, color, size.y / 2, true, true);
-  return object->AddComponent<Platform::Button>();
 }
 
 ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
@@ -150,9 +133,9 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
   SceneObject* lid = Box("Lid", closed, {0.5f, 1}, {size - 16, 58}, {0, 0});
   Paint(lid, kWoodDark, 28);
   SceneObject* band = Box("Band", closed, {0.5f, 0.5f}, {26, size - 24}, {0, 0});
-  Paint(band, kGold, 6);
+  Paint(band, Palette::kCoin, 6);
   SceneObject* lock = Box("Lock", closed, {0.5f, 0.5f}, {48, 56}, {0, 6});
-  Paint(lock, kGold, 12);
+  Paint(lock, Palette::kCoin, 12);
   SceneObject* keyhole = Box("Keyhole", lock, {0.5f, 0.5f}, {12, 22}, {0, -4});
   Paint(keyhole, kWoodDark, 6);
 
@@ -165,7 +148,7 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
   SceneObject* inside = Box("Inside", opened, {0.5f, 0.5f}, {size - 36, size - 44}, {0, 0});
   Paint(inside, kOpenedInside, 20);
   SceneObject* cash = Box("Cash", opened, {0.5f, 0.5f}, {size - 36, 64}, {0, -30});
-  auto* cashText = Label(cash, ChestBehaviour::kUnsetCash, kMedium, true, kWoodDark);
+  auto* cashText = Label(cash, ChestBehaviour::kUnsetCash, Look::kFontMedium, true, kWoodDark);
   // The coin above the amount belongs to the coin reward: it shows and hides with the text.
   SceneObject* cashCoin = Box("Coin", cash, {0.5f, 0.5f}, {56, 56}, {0, 58});
   CoinIcon(cashCoin, {0, 0}, 56);
@@ -174,7 +157,7 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
   skinImage->SetRaycastTarget(false);
   skin->SetActive(false);
 
-  auto* view = object->AddComponent<AnimatedPanel>(animator);
+  auto* view = object->AddComponent<PoseBindings>(animator);
   view->BindScale("Scale", body);
   view->BindAlpha("Closed", closedGroup);
   view->BindAlpha("Opened", openedGroup);
@@ -187,7 +170,7 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
 
 }  // namespace
 
-ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* skins, ChestManager::CoinAccount coins,
+ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* skins, Money::CoinSystem* coins,
                                       ChestManager::ShopLink shop, std::shared_ptr<const ChestRoomSettings> settings) {
   if (!settings) settings = ChestRoomSettings::Load();
   const auto chestController = Platform::AnimatorController::Load(kChestAnimator);
@@ -197,7 +180,7 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   SceneObject* root = SceneObject::Create("ChestRoom", parent);
   Fill(root);
   // The backdrop dims what lies behind and takes every tap that misses a control.
-  Paint(root, kBackdrop, 0, false, true);
+  Paint(root, kRoomBackdrop, 0, false, true);
   auto* mainGroup = Group(root, false);
   Platform::Animator* roomAnimator = Animate(root, roomController);
   auto* room = root->AddComponent<ChestManager>();
@@ -205,49 +188,48 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   room->SetMainGroup(mainGroup);
   room->SetMainAnimator(roomAnimator);
   room->SetSkinSystem(skins);
-  room->SetCoinSystem(std::move(coins));
+  room->SetCoinSystem(coins);
   room->SetShopManager(std::move(shop));
 
-  // ---- Counters ----
-  SceneObject* top = Box("Top", root, {0.5f, 1}, {656, 84}, {0, -kSafeMargin});
-  SceneObject* coinPill = Box("Coins", top, {0, 0.5f}, {250, 84}, {0, 0});
-  Paint(coinPill, kPill, 42, true);
-  CoinIcon(coinPill, {14, 0}, 56);
-  SceneObject* coinCount = Box("Count", coinPill, {1, 0.5f}, {160, 84}, {-20, 0});
-  auto* coinText = Label(coinCount, "0", kMedium, true);
-  coinText->SetAlignment(Platform::TextAnchor::MiddleRight);
+  // What the room shows fades in when it opens; the input switch of the room is at once.
+  SceneObject* content = SceneObject::Create("Content", root);
+  Fill(content);
+  auto* contentGroup = content->AddComponent<Platform::PanelGroup>();
 
+  // ---- Counters, below the top safe area ----
+  Look::CounterView coinCounter = Look::Counter(content, "Coins", Palette::kCoin, -1);
   const int keyIcons = std::max(settings->keysPerVisit, settings->keysPerAd);
-  const float keyRowWidth = 32 + 72.0f * static_cast<float>(keyIcons);
-  SceneObject* keyPill = Box("Keys", top, {1, 0.5f}, {std::max(keyRowWidth, 140.0f), 84}, {0, 0});
-  Paint(keyPill, kPill, 42, true);
-  auto* keysGroup = Group(keyPill, false);
+  const float keyRowWidth = std::max(36 + 64.0f * static_cast<float>(keyIcons), Look::kCounterSize.x);
+  SceneObject* keyRow = Box("Keys", content, {1, 1}, {keyRowWidth, Look::kCounterSize.y},
+                            {-Look::kMargin, -Look::kSafeTop - 4});
+  Paint(keyRow, kPill, Look::kCounterSize.y / 2, true);
+  auto* keysGroup = Group(keyRow, false);
   std::vector<SceneObject*> keys;
   for (int i = 0; i < keyIcons; ++i)
-    keys.push_back(KeyIcon("Key" + std::to_string(i), keyPill, {20 + 72.0f * static_cast<float>(i), 0}));
+    keys.push_back(KeyIcon("Key" + std::to_string(i), keyRow, {18 + 64.0f * static_cast<float>(i), 0}));
 
   // ---- Title and best reward ----
-  SceneObject* title = Box("Title", root, {0.5f, 1}, {656, 80}, {0, -kSafeMargin - 104});
-  Label(title, "Chest Room", kLarge, true)->SetOutline(kOutline, 3);
-  SceneObject* hint = Box("Hint", root, {0.5f, 1}, {656, 40}, {0, -kSafeMargin - 184});
-  Label(hint, "Each key opens a chest of your choice", kSmall, false, kSoftText);
+  Look::Title(content, "Title", "Chest Room", 130);
+  Look::Label(content, "Hint", "Each key opens a chest of your choice", Look::kFontSmall, {656, 40},
+              {0, Look::kReference.y / 2 - Look::kSafeTop - 190}, kSoftText);
 
-  SceneObject* best = Box("Best", root, {0.5f, 1}, {560, 170}, {0, -kSafeMargin - 240});
-  Paint(best, kPanel, 32, true);
-  SceneObject* bestLabel = Box("Label", best, {0, 1}, {240, 44}, {24, -14});
-  Label(bestLabel, "BEST PRIZE", kSmall, true, kGold)->SetAlignment(Platform::TextAnchor::MiddleLeft);
-  SceneObject* bestSkin = Box("Skin", best, {0.5f, 0.5f}, {150, 150}, {0, 0});
+  SceneObject* best = Box("Best", content, {0.5f, 1}, {560, 156}, {0, -Look::kSafeTop - 222});
+  Paint(best, Palette::kPanel, Look::kPanelRadius, true);
+  SceneObject* bestLabel = Box("Label", best, {0, 1}, {240, 40}, {24, -10});
+  Label(bestLabel, "BEST PRIZE", Look::kFontSmall, true, Palette::kReward)->SetAlignment(Platform::TextAnchor::MiddleLeft);
+  SceneObject* bestSkin = Box("Skin", best, {0.5f, 0.5f}, {144, 144}, {0, 0});
   auto* bestImage = bestSkin->AddComponent<Platform::RawImage>();
   bestImage->SetRaycastTarget(false);
   if (skins && skins->PreviewCamera()) bestImage->SetTexture(skins->PreviewCamera()->TargetTexture());
-  SceneObject* bestCoins = Box("Coins", best, {0.5f, 0.5f}, {300, 90}, {0, -6});
+  SceneObject* bestCoins = Box("Coins", best, {0.5f, 0.5f}, {300, 90}, {0, -8});
   CoinIcon(bestCoins, {0, 0}, 72);
   SceneObject* bestAmount = Box("Amount", bestCoins, {1, 0.5f}, {210, 90}, {0, 0});
-  auto* bestAmountText = Label(bestAmount, "0", kLarge, true, kGold);
+  auto* bestAmountText = Label(bestAmount, "0", Look::kFontLarge, true, Palette::kCoin);
   bestAmountText->SetAlignment(Platform::TextAnchor::MiddleLeft);
-  SceneObject* tick = Box("Tick", best, {1, 0.5f}, {76, 76}, {-24, 0});
-  Paint(tick, kGreen, 38, true);
-  Label(Box("Mark", tick, {0.5f, 0.5f}, {76, 76}, {0, 0}), "\u2713", kMedium, true);
+  bestAmountText->SetOutline(Palette::kOutline, 2);
+  SceneObject* tick = Box("Tick", best, {1, 0.5f}, {72, 72}, {-24, 0});
+  Paint(tick, Palette::kAction, 36, true);
+  Label(Box("Mark", tick, {0.5f, 0.5f}, {72, 72}, {0, 0}), "\u2713", Look::kFontMedium, true);
   tick->SetActive(false);
 
   // ---- Chests ----
@@ -255,7 +237,7 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   const int rows = (count + kColumns - 1) / kColumns;
   const float gridWidth = kColumns * kChestSize + (kColumns - 1) * kChestGap;
   const float gridHeight = static_cast<float>(rows) * kChestSize + static_cast<float>(rows - 1) * kChestGap;
-  SceneObject* grid = Box("Chests", root, {0.5f, 1}, {gridWidth, gridHeight}, {0, -kSafeMargin - 440});
+  SceneObject* grid = Box("Chests", content, {0.5f, 1}, {gridWidth, gridHeight}, {0, -Look::kSafeTop - 404});
   std::vector<ChestBehaviour*> chests;
   for (int i = 0; i < count; ++i) {
     const int column = i % kColumns;
@@ -268,31 +250,34 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
     chests.push_back(BuildChest(grid, i, position, chestController));
   }
 
-  // ---- Lower third: more keys and close ----
-  const float buttonsY = kSafeMargin + 20;
-  SceneObject* moreKeys = Box("MoreKeys", root, {0, 0}, {400, 132}, {32, buttonsY});
+  // ---- Lower third: more keys and close, above the bottom safe area ----
+  const float buttonsY = Look::kSafeBottom + 20;
+  const Vector2 moreKeysSize{400, Look::kBigButtonSize.y};
+  SceneObject* moreKeys = Box("MoreKeys", content, {0, 0}, moreKeysSize, {Look::kMargin, buttonsY});
   auto* moreKeysGroup = Group(moreKeys, false);
-  Platform::Button* moreKeysButton = BigButton(moreKeys, "Button", {0.5f, 0.5f}, {400, 132}, {0, 0}, kGreen);
-  Platform::Animator* moreKeysAnimator = Animate(moreKeysButton->Owner(), moreKeysController);
-  Label(Box("Label", moreKeysButton->Owner(), {0.5f, 0.5f}, {380, 56}, {0, 18}),
-        "+" + std::to_string(settings->keysPerAd) + " KEYS", kMedium, true)
-      ->SetOutline(kOutline, 2);
-  Label(Box("Sub", moreKeysButton->Owner(), {0.5f, 0.5f}, {380, 40}, {0, -30}), "Watch a video", kSmall, false);
-  SceneObject* locked = Box("Locked", moreKeysButton->Owner(), {0.5f, 0.5f}, {400, 132}, {0, 0});
-  Paint(locked, kLockedCover, 66);
+  Platform::Button* moreKeysButton = Look::BigButton(moreKeys, "Button", "+" + std::to_string(settings->keysPerAd) + " KEYS",
+                                                     0, Palette::kReward, moreKeysSize);
+  SceneObject* moreKeysObject = moreKeysButton->Owner();
+  if (Platform::Text* label = Look::ButtonLabel(*moreKeysButton)) {
+    label->GetRectTransform()->SetAnchoredPosition({0, 18});
+  }
+  Look::Label(moreKeysObject, "Sub", "Watch a video", Look::kFontSmall, {380, 40}, {0, -30});
+  SceneObject* locked = Box("Locked", moreKeysObject, {0.5f, 0.5f}, moreKeysSize, {0, 0});
+  Paint(locked, kLockedCover, Look::kButtonRadius);
   auto* lockedGroup = locked->AddComponent<Platform::PanelGroup>();
   lockedGroup->SetBlocksRaycasts(false);
-  Label(Box("Label", locked, {0.5f, 0.5f}, {380, 56}, {0, 0}), "Video loading...", kSmall, true, kSoftText);
-  auto* moreKeysView = moreKeysButton->Owner()->AddComponent<AnimatedPanel>(moreKeysAnimator);
-  moreKeysView->BindScale("Scale", moreKeysButton->Owner());
+  Label(Box("Label", locked, {0.5f, 0.5f}, {380, 56}, {0, 0}), "Video loading...", Look::kFontSmall, true, kSoftText);
+  Platform::Animator* moreKeysAnimator = Animate(moreKeysObject, moreKeysController);
+  // The pulse moves the holder, so the button's own pop on a tap stays its own.
+  auto* moreKeysView = moreKeysObject->AddComponent<PoseBindings>(moreKeysAnimator);
+  moreKeysView->BindScale("Scale", moreKeys);
   moreKeysView->BindAlpha("Dim", lockedGroup);
   moreKeysButton->OnClick.AddPersistent(room, &ChestManager::ClickGetKeys);
 
-  SceneObject* close = Box("Close", root, {1, 0}, {224, 132}, {-32, buttonsY});
+  const Vector2 closeSize{220, Look::kBigButtonSize.y};
+  SceneObject* close = Box("Close", content, {1, 0}, closeSize, {-Look::kMargin, buttonsY});
   auto* closeGroup = Group(close, false);
-  Platform::Button* closeButton = BigButton(close, "Button", {0.5f, 0.5f}, {224, 132}, {0, 0}, kBlue);
-  Label(Box("Label", closeButton->Owner(), {0.5f, 0.5f}, {220, 60}, {0, 0}), "DONE", kMedium, true)
-      ->SetOutline(kOutline, 2);
+  Platform::Button* closeButton = Look::BigButton(close, "Button", "DONE", 0, Palette::kSecondary, closeSize);
   closeButton->OnClick.AddPersistent(room, &ChestManager::Close);
 
   // The flash lies over everything and lets every tap through.
@@ -303,8 +288,9 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   flashGroup->SetAlpha(0);
   flashGroup->SetBlocksRaycasts(false);
   flashGroup->SetInteractable(false);
-  auto* roomView = root->AddComponent<AnimatedPanel>(roomAnimator);
+  auto* roomView = root->AddComponent<PoseBindings>(roomAnimator);
   roomView->BindAlpha("Flash", flashGroup);
+  roomView->BindAlpha("Fade", contentGroup);
 
   room->SetCloseBttn(closeGroup);
   room->SetKeysHolder(keysGroup);
@@ -314,7 +300,7 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   room->SetChestBehaviours(chests);
   room->SetMoreKeysAnimator(moreKeysAnimator);
   room->SetRewardsSceneObjects(bestSkin, bestCoins);
-  room->SetTotalCoinsCountTxt(coinText);
+  room->SetTotalCoinsCountTxt(coinCounter.digits);
   room->SetBestCoinRewardTxt(bestAmountText);
   return room;
 }

@@ -30,7 +30,7 @@ TEST_F(ChestTest, AVisitDealsEveryRewardOnceAndEndsWithOnlyTheCloseButton) {
   EXPECT_TRUE(Shown(room.Owner()));
   EXPECT_EQ(room.CurrentKeyCount(), 3);
   EXPECT_EQ(room.RewardCount(), 9);
-  EXPECT_TRUE(Shown(Find("Top/Keys")));
+  EXPECT_TRUE(Shown(Find("Keys")));
   EXPECT_FALSE(CloseShown()) << "a visit ends with every key spent";
   EXPECT_FALSE(MoreKeysShown());
   EXPECT_FALSE(Tap("Close/Button")) << "the hidden close button takes no tap";
@@ -42,7 +42,7 @@ TEST_F(ChestTest, AVisitDealsEveryRewardOnceAndEndsWithOnlyTheCloseButton) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_TRUE(CloseShown());
   EXPECT_TRUE(MoreKeysShown());
-  EXPECT_FALSE(Shown(Find("Top/Keys")));
+  EXPECT_FALSE(Shown(Find("Keys")));
 
   for (int ad = 0; ad < 2; ++ad) {
     SCOPED_TRACE(ad);
@@ -56,7 +56,7 @@ TEST_F(ChestTest, AVisitDealsEveryRewardOnceAndEndsWithOnlyTheCloseButton) {
   }
   EXPECT_EQ(Sorted(shown), Sorted({"skin", "5", "10", "15", "20", "25", "30", "35", "50"}));
   EXPECT_EQ(Coins(), 190);
-  EXPECT_EQ(Find("Top/Coins/Count")->GetComponent<Platform::Text>()->GetText(), "190");
+  EXPECT_EQ(Find("Coins/Digits")->GetComponent<Platform::Text>()->GetText(), "190");
   EXPECT_TRUE(room.ChestSkin()->IsUnlocked()) << "unlocked at the opening";
   EXPECT_TRUE(Find("Best/Tick")->ActiveSelf());
   EXPECT_TRUE(CloseShown());
@@ -270,17 +270,6 @@ TEST_F(ChestTest, AnUnreadableSavedVisitIsNotTakenUp) {
   EXPECT_FALSE(room.IsOpen());
   room.Open();
   EXPECT_EQ(room.RewardCount(), 9) << "a new visit replaces it";
-}
-
-// ---- Pieces ----------------------------------------------------------------------------------
-
-TEST(ChestBehaviour, CashIsShownInThousandsFromOneThousand) {
-  const std::vector<std::pair<int, std::string>> cases = {
-      {0, "0"}, {5, "5"}, {999, "999"}, {1000, "1k"}, {1234, "1.234k"}, {2500, "2.5k"}, {12000, "12k"}};
-  for (const auto& [count, text] : cases) {
-    SCOPED_TRACE(count);
-    EXPECT_EQ(Parvenza::Chest::ChestBehaviour::LazyFormattedCashString(count), text);
-  }
 }
 
 }  // namespace

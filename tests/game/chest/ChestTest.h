@@ -1,6 +1,6 @@
-// ChestTest: the skins fixture with the chest room's screen on a canvas, a coin balance kept in
-// the user data as the game's coin system keeps it, a shop that records what it is asked, and
-// taps through the event system on objects named as the screen names them.
+// ChestTest: the skins fixture with the chest room's screen on a canvas, the game's coin system,
+// a shop that records what it is asked, and taps through the event system on objects named as
+// the screen names them (paths below the room's content).
 //
 //   TEST_F(ChestTest, Example) {
 //     ChestManager& room = Room();          // two locked chest skins, nine chests
@@ -20,6 +20,7 @@
 #include "game/chest/ChestManager.h"
 #include "game/chest/ChestRoomFactory.h"
 #include "game/chest/ChestRoomSettings.h"
+#include "game/economy/CoinSystem.h"
 #include "platform/SdkMediation.h"
 #include "platform/UI.h"
 #include "tests/game/skins/SkinsTest.h"
@@ -29,8 +30,6 @@ class ChestTest : public SkinsTest {
   using ChestManager = Parvenza::Chest::ChestManager;
   using ChestBehaviour = Parvenza::Chest::ChestBehaviour;
   using ChestRoomSettings = Parvenza::Chest::ChestRoomSettings;
-
-  static constexpr const char* kCoinKey = "CURRENT_COIN_COUNT";
 
   struct ShopCall {
     std::string what;  // "new <TYPE> <id>" or "open <page> <category>"
@@ -55,12 +54,7 @@ class ChestTest : public SkinsTest {
     events = Platform::SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
   }
 
-  static int Coins() { return Selvik::Shell::DataSave::Get(kCoinKey, 0); }
-
-  // The coin system's contract: a balance in the user data, changed by one read and one write.
-  static ChestManager::CoinAccount CoinAccount() {
-    return {[] { return Coins(); }, [](int value) { Selvik::Shell::DataSave::Set(kCoinKey, Coins() + value); }};
-  }
+  static int Coins() { return Selvik::Shell::DataSave::Get(Parvenza::Money::CoinSystem::kDataKey, 0); }
 
   ChestManager::ShopLink ShopLink() {
     return {[this](const SkinItemPtr& skin) {
@@ -77,7 +71,8 @@ class ChestTest : public SkinsTest {
                      std::shared_ptr<ChestRoomSettings> settings = nullptr) {
     skins = &Catalogue({Character(0), Club(0)}, {}, std::move(chestSkins), {Ball(0)});
     skins->Init();
-    room = Parvenza::Chest::ChestRoomFactory::Build(canvasObject, skins, CoinAccount(), ShopLink(), std::move(settings));
+    auto* coins = Platform::SceneObject::Create("CoinSystem")->AddComponent<Parvenza::Money::CoinSystem>();
+    room = Parvenza::Chest::ChestRoomFactory::Build(canvasObject, skins, coins, ShopLink(), std::move(settings));
     Step();
     return *room;
   }
@@ -92,7 +87,7 @@ class ChestTest : public SkinsTest {
     StepFrames(2);
   }
 
-  Platform::SceneObject* Find(const std::string& path) const { return room->Owner()->FindChild(path); }
+  Platform::SceneObject* Find(const std::string& path) const { return room->Owner()->FindChild("Content/" + path); }
 
   // A tap on the centre of the named object of the room, through the event system: true when
   // the tap reached that object.

@@ -1,9 +1,10 @@
-// AnimatedPanel: puts an animator's pose on the UI. The UI renderer draws rectangles and panel
-// groups, not animator channels, so each frame (late update, after the animators ran) this
-// copies named channels onto them: a "scale" channel onto a rectangle's local scale, an
-// "opacity" channel onto a panel group's alpha.
+// PoseBindings: puts an animator's pose on several pieces of UI. The UI renderer draws rectangles
+// and panel groups, not animator channels, so each frame (late update, after the animators ran)
+// this copies named channels onto chosen targets: a channel onto an object's local scale, another
+// onto a panel group's alpha. (Ui::PoseBindings does the same for its own object only; a chest
+// animates its body, lid and contents apart.)
 //
-//   auto* view = chest->AddComponent<Parvenza::Chest::AnimatedPanel>(animator);
+//   auto* view = chest->AddComponent<Parvenza::Chest::PoseBindings>(animator);
 //   view->BindScale("Scale", body);        // the chest pops when it opens
 //   view->BindAlpha("Opened", contents);   // and its contents fade in
 //
@@ -22,13 +23,13 @@
 
 namespace Parvenza::Chest {
 
-class AnimatedPanel : public Platform::Component {
+class PoseBindings : public Platform::Component {
  public:
-  static constexpr const char* kFullName = "Parvenza.Chest.AnimatedPanel";
+  static constexpr const char* kFullName = "Parvenza.Chest.PoseBindings";
 
-  AnimatedPanel() = default;
-  explicit AnimatedPanel(Platform::Animator* animator) : _animator(animator) {}
-  AnimatedPanel(const AnimatedPanel&) = default;
+  PoseBindings() = default;
+  explicit PoseBindings(Platform::Animator* animator) : _animator(animator) {}
+  PoseBindings(const PoseBindings&) = default;
 
   void SetAnimator(Platform::Animator* animator) { _animator = animator; }
   Platform::Animator* GetAnimator() const { return _animator.Get(); }

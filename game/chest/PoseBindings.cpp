@@ -1,4 +1,4 @@
-#include "game/chest/AnimatedPanel.h"
+#include "game/chest/PoseBindings.h"
 
 #include <cmath>
 #include <utility>
@@ -8,17 +8,17 @@
 
 namespace Parvenza::Chest {
 
-PLATFORM_REGISTER_COMPONENT(AnimatedPanel, AnimatedPanel::kFullName);
+PLATFORM_REGISTER_COMPONENT(PoseBindings, PoseBindings::kFullName);
 
-void AnimatedPanel::BindScale(std::string channel, Platform::SceneObject* target) {
+void PoseBindings::BindScale(std::string channel, Platform::SceneObject* target) {
   if (target) _scales.push_back({std::move(channel), target});
 }
 
-void AnimatedPanel::BindAlpha(std::string channel, Platform::PanelGroup* target) {
+void PoseBindings::BindAlpha(std::string channel, Platform::PanelGroup* target) {
   if (target) _alphas.push_back({std::move(channel), target});
 }
 
-void AnimatedPanel::Apply() {
+void PoseBindings::Apply() {
   const Platform::Animator* animator = _animator.Get();
   if (!animator || !animator->HasController()) return;
   for (const ScaleBinding& binding : _scales) {
@@ -35,7 +35,7 @@ void AnimatedPanel::Apply() {
   }
 }
 
-void AnimatedPanel::RemapReferences(const Platform::CloneMap& map) {
+void PoseBindings::RemapReferences(const Platform::CloneMap& map) {
   map.Remap(_animator);
   for (ScaleBinding& binding : _scales) map.Remap(binding.target);
   for (AlphaBinding& binding : _alphas) map.Remap(binding.target);
