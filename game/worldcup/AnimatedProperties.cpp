@@ -9,7 +9,7 @@ namespace Parvenza::WorldCup {
 PLATFORM_REGISTER_COMPONENT(AnimatedProperties, AnimatedProperties::kFullName);
 
 void AnimatedProperties::Bind(std::string channel, Platform::SceneObject* target, Property property) {
-  if (target && property == Property::Alpha && !target->GetComponent<Platform::PanelGroup>())
+  if (target && (property == Property::Alpha || property == Property::Fade) && !target->GetComponent<Platform::PanelGroup>())
     target->AddComponent<Platform::PanelGroup>();
   _bindings.push_back({std::move(channel), target, property});
 }
@@ -28,6 +28,9 @@ void AnimatedProperties::Apply() {
           group->SetInteractable(value >= kInteractiveAlpha);
           group->SetBlocksRaycasts(value >= kInteractiveAlpha);
         }
+        break;
+      case Property::Fade:
+        if (auto* group = target->GetComponent<Platform::PanelGroup>()) group->SetAlpha(value);
         break;
       case Property::Scale:
         target->Transform().SetLocalScale({value, value, value});

@@ -7,7 +7,8 @@
 //   props->Bind("Globe", globeView, AnimatedProperties::Property::Scale);
 //
 // Alpha goes to the target's PanelGroup (added when missing); below half opacity its controls
-// stop taking clicks, so a faded-out button cannot be pressed. Scale is uniform; Yaw turns the
+// stop taking clicks, so a faded-out button cannot be pressed. Fade sets the opacity alone and
+// leaves the clicks to the code that shows the panel. Scale is uniform; Yaw turns the
 // target about its vertical axis by the channel's degrees. Channels the controller lacks read 0,
 // so a binding is made only for channels every state animates.
 #pragma once
@@ -26,7 +27,7 @@ class AnimatedProperties : public Platform::Component {
   static constexpr const char* kFullName = "Parvenza.WorldCup.AnimatedProperties";
   static constexpr float kInteractiveAlpha = 0.5f;
 
-  enum class Property { Alpha, Scale, Yaw };
+  enum class Property { Alpha, Fade, Scale, Yaw };
 
   AnimatedProperties() = default;
   AnimatedProperties(const AnimatedProperties&) = default;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "game/presentation/ManualRotator.h"
+#include "game/ui/Look.h"
+#include "game/ui/ScreenTransition.h"
 #include "game/worldcup/AnimatedProperties.h"
 #include "game/worldcup/WorldAnimator.h"
 #include "platform/Log.h"
@@ -18,39 +20,18 @@ using Platform::SceneObject;
 using Platform::Vector2;
 using Property = AnimatedProperties::Property;
 
-// The screen's palette: dark panels with light text, one warm action colour.
+namespace Look = Ui::Look;
+namespace LookPalette = Ui::Look::Palette;
+
+// The world cup's own colours beside the shared palette: the globe and its countries.
 namespace Palette {
-constexpr Color kBackdrop{0.075f, 0.11f, 0.22f, 1};
-constexpr Color kPanel{0.13f, 0.19f, 0.34f, 0.96f};
-constexpr Color kCard{0.96f, 0.95f, 0.92f, 1};
-constexpr Color kText{0.97f, 0.97f, 0.95f, 1};
-constexpr Color kDarkText{0.12f, 0.14f, 0.22f, 1};
-constexpr Color kPlay{0.24f, 0.78f, 0.36f, 1};
-constexpr Color kReward{0.98f, 0.66f, 0.16f, 1};
-constexpr Color kClose{0.86f, 0.29f, 0.30f, 1};
+constexpr Color kBackdrop{0.075f, 0.11f, 0.22f, 1};  // behind the globe, also the globe camera's clear colour
 constexpr Color kGold{1.0f, 0.8f, 0.24f, 1};
-constexpr Color kDim{0.03f, 0.04f, 0.08f, 0.72f};
 constexpr Color kOcean{0.16f, 0.42f, 0.78f, 1};
 constexpr Color kWon{1.0f, 0.79f, 0.2f, 1};
 constexpr Color kNotWon{0.55f, 0.6f, 0.66f, 1};
 constexpr Color kCurrent{0.95f, 0.3f, 0.36f, 1};
 }  // namespace Palette
-
-// Font sizes on the reference canvas.
-constexpr int kSmall = 28, kMedium = 40, kLarge = 64;
-// Margins that keep clear of a phone's notch and home bar.
-constexpr float kTopSafe = 72, kBottomSafe = 64;
-
-Platform::RectTransform* Place(SceneObject* object, Vector2 anchor, Vector2 position, Vector2 size) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin(anchor);
-  rect->SetAnchorMax(anchor);
-  rect->SetPivot({0.5f, 0.5f});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
 
 void Fill(SceneObject* object) {
   auto* rect = object->GetComponent<Platform::RectTransform>();
@@ -61,45 +42,29 @@ void Fill(SceneObject* object) {
   rect->SetAnchoredPosition({0, 0});
 }
 
-SceneObject* Node(const char* name, SceneObject* parent) {
+SceneObject* Node(const char* name, SceneObject* parent, Vector2 size, Vector2 position) {
   SceneObject* object = SceneObject::Create(name, parent);
-  object->AddComponent<Platform::RectTransform>();
+  auto* rect = object->AddComponent<Platform::RectTransform>();
+  rect->SetSizeDelta(size);
+  rect->SetAnchoredPosition(position);
   return object;
 }
 
-Platform::Image* Panel(const char* name, SceneObject* parent, Color color, float radius, bool shadow) {
-  auto* image = SceneObject::Create(name, parent)->AddComponent<Platform::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(radius);
-  image->SetDropShadow(shadow);
-  return image;
+Platform::Image* Flag(SceneObject* parent, Vector2 size, Vector2 position) {
+  Platform::Image* flag = Look::Panel(parent, "Flag", size, position, Color::White());
+  flag->SetCornerRadius(6);
+  flag->SetRaycastTarget(false);
+  return flag;
 }
 
-Platform::Text* Label(const char* name, SceneObject* parent, std::string text, int size, Color color, bool bold) {
-  auto* label = SceneObject::Create(name, parent)->AddComponent<Platform::Text>(std::move(text));
-  label->SetFontSize(size);
-  label->SetColor(color);
-  label->SetAlignment(Platform::TextAnchor::MiddleCenter);
-  label->SetFontStyle(bold ? Platform::FontStyle::Bold : Platform::FontStyle::Normal);
-  label->SetRaycastTarget(false);
-  Fill(label->Owner());
-  return label;
-}
-
-// A big rounded button with a bold caption; `adBadge` marks the rewarded ones.
-Platform::Button* BigButton(const char* name, SceneObject* parent, const std::string& caption, Color color,
-                            Vector2 position, Vector2 size, bool adBadge = false) {
-  Platform::Image* face = Panel(name, parent, color, size.y / 2, true);
-  Place(face->Owner(), {0.5f, 0}, position, size);
-  auto* button = face->Owner()->AddComponent<Platform::Button>();
-  Label("Caption", face->Owner(), caption, size.y >= 120 ? kLarge : kSmall, Palette::kText, true)
-      ->SetOutline({0.1f, 0.1f, 0.15f, 0.6f}, 2);
-  if (adBadge) {
-    Platform::Image* badge = Panel("AdBadge", face->Owner(), Palette::kDarkText, 18, false);
-    Place(badge->Owner(), {1, 1}, {-24, -10}, {64, 36});
-    badge->SetRaycastTarget(false);
-    Label("Text", badge->Owner(), "AD", 22, Palette::kGold, true);
-  }
+// A rewarded button: the shared big button with an "AD" badge on its corner.
+Platform::Button* RewardedButton(SceneObject* parent, const char* name, const char* text, float y, Vector2 size) {
+  Platform::Button* button = Look::BigButton(parent, name, text, y, LookPalette::kReward, size);
+  Platform::Image* badge = Look::Panel(button->Owner(), "AdBadge", {64, 36}, {size.x / 2 - 30, size.y / 2 - 8},
+                                       LookPalette::kInk);
+  badge->SetCornerRadius(18);
+  badge->SetRaycastTarget(false);
+  Look::Label(badge->Owner(), "Text", "AD", 22, {64, 36}, {0, 0}, Palette::kGold)->SetFontStyle(Platform::FontStyle::Bold);
   return button;
 }
 
@@ -111,14 +76,6 @@ Platform::Animator* AddAnimator(SceneObject* object, const char* controller) {
   auto* animator = object->AddComponent<Platform::Animator>();
   if (auto loaded = Controller(controller)) animator->SetController(loaded);
   return animator;
-}
-
-Platform::Canvas* MakeCanvas(const char* name, int sortingOrder) {
-  auto* canvas = SceneObject::Create(name)->AddComponent<Platform::Canvas>();
-  canvas->SetSortingOrder(sortingOrder);
-  auto* scaler = canvas->Owner()->AddComponent<Platform::CanvasScaler>();
-  scaler->matchWidthOrHeight = 0.5f;
-  return canvas;
 }
 
 // A country's patch: a flattened sphere on the globe's surface, at its latitude and at the
@@ -153,8 +110,11 @@ Globe BuildGlobe(const std::vector<WorldItemPtr>& countries) {
   SceneObject* root = SceneObject::Create("Globe");
   root->SetLayer(WorldCupScreen::kGlobeLayer);
   root->Transform().SetPosition({0, WorldCupScreen::kGlobeHeight, 0});
-  // Spinner carries the animator's extra turn; Earth is the model the rotator and Show turn.
-  SceneObject* spinner = SceneObject::Create("Spinner", root);
+  // Tilt leans the north towards the camera, where most countries lie; Spinner carries the
+  // animator's extra turn; Earth is the model the rotator and Show turn.
+  SceneObject* tilt = SceneObject::Create("Tilt", root);
+  tilt->Transform().SetLocalRotation(Platform::Quaternion::Euler(WorldCupScreen::kGlobeTilt, 0, 0));
+  SceneObject* spinner = SceneObject::Create("Spinner", tilt);
   Platform::Animator* animator = AddAnimator(spinner, "Globe");
   auto* props = spinner->AddComponent<AnimatedProperties>();
   props->Bind("Spin", spinner, Property::Yaw);
@@ -191,25 +151,24 @@ Globe BuildGlobe(const std::vector<WorldItemPtr>& countries) {
   return globe;
 }
 
-// A full-screen popup: a dim layer over everything and a card in the middle, faded and scaled
-// by its animator's "open" bool.
-SceneObject* PopupCard(const char* name, Platform::Canvas* canvas, const std::string& title, Vector2 cardSize,
+// A popup of the shared look whose opening is its animator's: the bool "open" fades it in and
+// springs its panel up (the shared transition stays off, so the two never disagree).
+SceneObject* PopupCard(const char* name, SceneObject* canvas, const std::string& title, Vector2 panelSize,
                        Platform::Animator** animator) {
-  SceneObject* root = Node(name, canvas->Owner());
-  Fill(root);
-  *animator = AddAnimator(root, "Popup");
-  auto* props = root->AddComponent<AnimatedProperties>();
-  props->Bind("Alpha", root, Property::Alpha);
-  Platform::Image* dim = Panel("Dim", root, Palette::kDim, 0, false);
-  Fill(dim->Owner());
-  Platform::Image* card = Panel("Card", root, Palette::kCard, 36, true);
-  Place(card->Owner(), {0.5f, 0.5f}, {0, 0}, cardSize);
-  props->Bind("Scale", card->Owner(), Property::Scale);
-  Platform::Text* heading = Label("Title", card->Owner(), title, kLarge, Palette::kDarkText, true);
-  Place(heading->Owner(), {0.5f, 1}, {0, -70}, {cardSize.x - 40, 90});
-  props->Apply();  // closed from the first frame
-  root->GetComponent<Platform::PanelGroup>()->SetAlpha(0);
-  return root;
+  Look::PopupView view = Look::Popup(canvas, name, panelSize);
+  if (auto* transition = Look::TransitionOf(view.root)) transition->SetEnabled(false);
+  *animator = AddAnimator(view.root, "Popup");
+  auto* props = view.root->AddComponent<AnimatedProperties>();
+  props->Bind("Alpha", view.root, Property::Alpha);
+  props->Bind("Scale", view.panel->Owner(), Property::Scale);
+  view.panel->SetColor(LookPalette::kPanelLight);
+  Platform::Text* heading = Look::Label(view.panel->Owner(), "Title", title, Look::kFontLarge, {panelSize.x - 40, 90},
+                                        {0, panelSize.y / 2 - 70}, LookPalette::kInk);
+  heading->SetFontStyle(Platform::FontStyle::Bold);
+  view.root->GetComponent<Platform::PanelGroup>()->SetAlpha(0);
+  view.root->GetComponent<Platform::PanelGroup>()->SetInteractable(false);
+  view.root->GetComponent<Platform::PanelGroup>()->SetBlocksRaycasts(false);
+  return view.root;
 }
 
 }  // namespace
@@ -231,8 +190,8 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   parts.manager->SetCountryMaterials(globe.materials);
 
   // ---- The screen ----
-  Platform::Canvas* canvas = MakeCanvas("WorldCupCanvas", kScreenSortingOrder);
-  SceneObject* screen = Node("WorldCupScreen", canvas->Owner());
+  SceneObject* canvas = Look::Canvas("WorldCupCanvas", kScreenSortingOrder);
+  SceneObject* screen = SceneObject::Create("WorldCupScreen", canvas);
   Fill(screen);
   parts.screen = screen;
   auto* group = screen->AddComponent<Platform::PanelGroup>();
@@ -242,27 +201,34 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   Platform::Animator* screenAnimator = AddAnimator(screen, "Screen");
   screen->AddComponent<WorldAnimator>()->SetWorldCupManager(parts.manager);
   auto* props = screen->AddComponent<AnimatedProperties>();
-  Fill(Panel("Backdrop", screen, Palette::kBackdrop, 0, false)->Owner());
+  // The screen fades in and out with its animator; whether it takes clicks is the manager's.
+  props->Bind("Screen", screen, Property::Fade);
+  Platform::Image* backdrop = Look::Panel(screen, "Backdrop", {0, 0}, {0, 0}, Palette::kBackdrop);
+  backdrop->SetCornerRadius(0);
+  backdrop->SetDropShadow(false);
+  Fill(backdrop->Owner());
 
   WorldCupManager::ScreenReferences refs;
   refs.mainAnimator = screenAnimator;
   refs.mainGroup = group;
 
   // Header: title, close button, countries won.
-  Platform::Text* title = Label("Title", screen, "WORLD CUP", kLarge, Palette::kGold, true);
-  Place(title->Owner(), {0.5f, 1}, {0, -kTopSafe - 50}, {520, 90});
-  title->SetOutline({0.1f, 0.1f, 0.15f, 1}, 3);
-  Platform::Image* close = Panel("CloseButton", screen, Palette::kClose, 40, true);
-  Place(close->Owner(), {0, 1}, {80, -kTopSafe - 50}, {88, 88});
-  auto* closeButton = close->Owner()->AddComponent<Platform::Button>();
-  Label("Caption", close->Owner(), "X", kMedium, Palette::kText, true);
-  Platform::Image* counter = Panel("CupCounter", screen, Palette::kPanel, 30, true);
-  Place(counter->Owner(), {0.5f, 1}, {0, -kTopSafe - 140}, {300, 64});
-  refs.cupCountTxt = Label("Count", counter->Owner(), "0 / 0", kMedium, Palette::kText, true);
+  Platform::Text* title = Look::Title(screen, "Title", "WORLD CUP", 40);
+  title->SetColor(Palette::kGold);
+  Platform::Button* closeButton =
+      Look::BigButton(screen, "CloseButton", "X", 640 - Look::kSafeTop - 64, LookPalette::kDanger, {88, 88},
+                      -360 + Look::kMargin + 44);
+  Platform::Image* counter = Look::Panel(screen, "CupCounter", {280, 72}, {0, 440});
+  counter->SetCornerRadius(36);
+  counter->SetRaycastTarget(false);
+  Platform::Image* cupIcon = Look::Panel(counter->Owner(), "Icon", {88, 88}, {-120, 0}, Palette::kGold);
+  cupIcon->SetCornerRadius(44);
+  cupIcon->SetRaycastTarget(false);
+  refs.cupCountTxt = Look::Label(counter->Owner(), "Count", "0 / 0", Look::kFontMedium, {190, 72}, {30, 0});
+  refs.cupCountTxt->SetFontStyle(Platform::FontStyle::Bold);
 
   // The globe, filmed by its camera.
-  SceneObject* globeView = Node("GlobeView", screen);
-  Place(globeView, {0.5f, 0.5f}, {0, 110}, {620, 620});
+  SceneObject* globeView = Node("GlobeView", screen, {500, 500}, {0, 150});
   auto* globeImage = SceneObject::Create("Picture", globeView)->AddComponent<Platform::RawImage>();
   Fill(globeImage->Owner());
   globeImage->SetTexture(globe.texture);
@@ -270,32 +236,28 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   props->Bind("Globe", globeView, Property::Scale);
 
   // The current country: flag and name.
-  Platform::Image* nameCard = Panel("CountryName", screen, Palette::kPanel, 34, true);
-  Place(nameCard->Owner(), {0.5f, 0.5f}, {0, -250}, {520, 110});
+  Platform::Image* nameCard = Look::Panel(screen, "CountryName", {520, 100}, {0, -170});
+  nameCard->SetRaycastTarget(false);
   refs.worldNameGroup = nameCard->Owner()->AddComponent<Platform::PanelGroup>();
-  refs.currentWorldFlagImg = Panel("Flag", nameCard->Owner(), Color::White(), 8, false);
-  Place(refs.currentWorldFlagImg->Owner(), {0, 0.5f}, {90, 0}, {96, 64});
-  refs.currentWorldNameTxt = Label("Name", nameCard->Owner(), "", kMedium, Palette::kText, true);
-  Place(refs.currentWorldNameTxt->Owner(), {0.5f, 0.5f}, {50, 0}, {360, 90});
+  refs.currentWorldFlagImg = Flag(nameCard->Owner(), {96, 64}, {-180, 0});
+  refs.currentWorldNameTxt = Look::Label(nameCard->Owner(), "Name", "", Look::kFontMedium, {340, 90}, {50, 0});
+  refs.currentWorldNameTxt->SetFontStyle(Platform::FontStyle::Bold);
 
   // The cooldown's remaining time, with its caption above it; shown only while cooling down.
-  Platform::Text* remaining = Label("Timer", screen, "08:00:00", kLarge, Palette::kGold, true);
-  Place(remaining->Owner(), {0.5f, 0}, {0, kBottomSafe + 300}, {520, 80});
-  remaining->SetOutline({0.1f, 0.1f, 0.15f, 1}, 3);
-  Platform::Text* caption = Label("Caption", remaining->Owner(), "NEXT MATCH IN", kSmall, Palette::kText, false);
-  Place(caption->Owner(), {0.5f, 1}, {0, 24}, {520, 40});
+  Platform::Text* remaining = Look::Label(screen, "Timer", "08:00:00", Look::kFontLarge, {520, 80}, {0, -290}, Palette::kGold);
+  remaining->SetFontStyle(Platform::FontStyle::Bold);
+  remaining->SetOutline(LookPalette::kOutline, 3);
+  Look::Label(remaining->Owner(), "Caption", "NEXT MATCH IN", Look::kFontSmall, {520, 40}, {0, 56});
   refs.remainingTimeTxts = {remaining};
   remaining->Owner()->SetActive(false);
 
-  // The buttons, in the lower third.
-  SceneObject* bar = Node("Buttons", screen);
+  // The buttons, in the lower third: play (or play now, while cooling down) and change country.
+  SceneObject* bar = SceneObject::Create("Buttons", screen);
   Fill(bar);
   props->Bind("Buttons", bar, Property::Alpha);
-  Platform::Button* play = BigButton("PlayButton", bar, "PLAY", Palette::kPlay, {0, kBottomSafe + 200}, {460, 140});
-  Platform::Button* change =
-      BigButton("ChangeCountryButton", bar, "CHANGE COUNTRY", Palette::kReward, {0, kBottomSafe + 60}, {460, 96}, true);
-  Platform::Button* instant =
-      BigButton("InstantPlayButton", bar, "PLAY NOW", Palette::kReward, {0, kBottomSafe + 200}, {460, 140}, true);
+  Platform::Button* play = Look::BigButton(bar, "PlayButton", "PLAY", Look::kActionY);
+  Platform::Button* change = RewardedButton(bar, "ChangeCountryButton", "CHANGE COUNTRY", Look::kActionY - 130, {400, 84});
+  Platform::Button* instant = RewardedButton(bar, "InstantPlayButton", "PLAY NOW", Look::kActionY, Look::kBigButtonSize);
   refs.changeCountryBttnAnimator = AddAnimator(change->Owner(), "RewardButton");
   refs.instantPlayBttnAnimator = AddAnimator(instant->Owner(), "RewardButton");
   for (Platform::Button* rewarded : {change, instant}) {
@@ -304,18 +266,18 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   }
   refs.bttns = {play->Owner(), change->Owner(), instant->Owner()};
 
-  // The victory banner: the country just won.
-  SceneObject* banner = Node("VictoryBanner", screen);
-  Place(banner, {0.5f, 0.5f}, {0, 110}, {600, 300});
+  // The victory banner over the globe: the country just won.
+  Platform::Image* bannerCard = Look::Panel(screen, "VictoryBanner", {600, 300}, {0, 150}, LookPalette::kPanelLight);
+  bannerCard->SetRaycastTarget(false);
+  SceneObject* banner = bannerCard->Owner();
   props->Bind("Banner", banner, Property::Alpha);
   props->Bind("BannerScale", banner, Property::Scale);
-  Fill(Panel("Card", banner, Palette::kCard, 40, true)->Owner());
-  Platform::Text* won = Label("Heading", banner, "COUNTRY WON!", kMedium, Palette::kPlay, true);
-  Place(won->Owner(), {0.5f, 1}, {0, -50}, {560, 70});
-  refs.wonWorldFlagImg = Panel("Flag", banner, Color::White(), 8, false);
-  Place(refs.wonWorldFlagImg->Owner(), {0.5f, 0.5f}, {0, -10}, {144, 96});
-  refs.wonWorldNameTxt = Label("Name", banner, "", kMedium, Palette::kDarkText, true);
-  Place(refs.wonWorldNameTxt->Owner(), {0.5f, 0}, {0, 50}, {560, 70});
+  Platform::Text* won = Look::Label(banner, "Heading", "COUNTRY WON!", Look::kFontMedium, {560, 70}, {0, 100},
+                                    LookPalette::kAction);
+  won->SetFontStyle(Platform::FontStyle::Bold);
+  refs.wonWorldFlagImg = Flag(banner, {144, 96}, {0, -5});
+  refs.wonWorldNameTxt = Look::Label(banner, "Name", "", Look::kFontMedium, {560, 70}, {0, -100}, LookPalette::kInk);
+  refs.wonWorldNameTxt->SetFontStyle(Platform::FontStyle::Bold);
   props->Apply();
   parts.manager->SetScreen(refs);
 
@@ -326,26 +288,26 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   closeButton->OnClick.AddPersistent(manager, &WorldCupManager::Close);
 
   // ---- The popups ----
-  Platform::Canvas* popups = MakeCanvas("WorldCupPopups", kPopupSortingOrder);
+  SceneObject* popups = Look::Canvas("WorldCupPopups", kPopupSortingOrder);
   Platform::Animator* popupAnimator = nullptr;
   parts.popupRoot = PopupCard("WorldCupPopup", popups, "WORLD CUP!", {600, 560}, &popupAnimator);
-  SceneObject* popupCard = parts.popupRoot->FindChild("Card");
-  Platform::Text* invite = Label("Text", popupCard, "Win countries one by one and earn trophy balls.", kSmall,
-                                 Palette::kDarkText, false);
-  Place(invite->Owner(), {0.5f, 0.5f}, {0, 20}, {520, 140});
-  Platform::Button* go = BigButton("GoButton", popupCard, "GO", Palette::kPlay, {0, 100}, {360, 130});
+  SceneObject* popupPanel = parts.popupRoot->FindChild("Panel");
+  Platform::Text* invite = Look::Label(popupPanel, "Text", "Win the countries one by one and earn trophy balls!",
+                                       Look::kFontSmall, {500, 140}, {0, 20}, LookPalette::kInk);
+  invite->SetWrapsLines(true);
+  Platform::Button* go = Look::BigButton(popupPanel, "GoButton", "GO", -180, LookPalette::kAction, {360, 128});
   parts.popup = parts.popupRoot->AddComponent<WorldCupPopup>();
   parts.popup->SetReferences(popupAnimator, manager);
   go->OnClick.AddPersistent(parts.popup, &WorldCupPopup::ClickWorldCup);
 
   Platform::Animator* tropheeAnimator = nullptr;
   parts.tropheeRoot = PopupCard("TropheeSkinPopup", popups, "NEW BALL!", {600, 820}, &tropheeAnimator);
-  SceneObject* tropheeCard = parts.tropheeRoot->FindChild("Card");
-  auto* preview = SceneObject::Create("Preview", tropheeCard)->AddComponent<Platform::RawImage>();
-  Place(preview->Owner(), {0.5f, 0.5f}, {0, 60}, {360, 360});
+  SceneObject* tropheePanel = parts.tropheeRoot->FindChild("Panel");
+  auto* preview = Node("Preview", tropheePanel, {360, 360}, {0, 60})->AddComponent<Platform::RawImage>();
   preview->SetRaycastTarget(false);
-  Platform::Button* shop = BigButton("ShopButton", tropheeCard, "SEE IN SHOP", Palette::kPlay, {0, 190}, {440, 120});
-  Platform::Button* closeTrophee = BigButton("CloseButton", tropheeCard, "LATER", Palette::kClose, {0, 70}, {300, 84});
+  Platform::Button* shop = Look::BigButton(tropheePanel, "ShopButton", "SEE IN SHOP", -220);
+  Platform::Button* closeTrophee =
+      Look::BigButton(tropheePanel, "CloseButton", "LATER", -340, LookPalette::kSecondary, Look::kSmallButtonSize);
   parts.tropheePopup = parts.tropheeRoot->AddComponent<Ui::TropheeSkinPopup>();
   parts.tropheePopup->SetReferences(tropheeAnimator, manager, options.skinSystem, preview);
   shop->OnClick.AddPersistent(parts.tropheePopup, &Ui::TropheeSkinPopup::ClickOpenShop);
@@ -356,20 +318,20 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
 }
 
 SceneObject* WorldCupScreen::BuildHomeButton(SceneObject* parent, WorldCupManager* manager) {
-  Platform::Image* face = Panel("WorldCupButton", parent, Palette::kGold, 48, true);
-  Place(face->Owner(), {1, 0}, {-110, kBottomSafe + 220}, {170, 170});
-  auto* button = face->Owner()->AddComponent<Platform::Button>();
-  Platform::Text* caption = Label("Caption", face->Owner(), "WORLD\nCUP", kSmall, Palette::kDarkText, true);
-  caption->SetWrapsLines(false);
-  Platform::Image* lock = Panel("Lock", face->Owner(), Palette::kDim, 48, false);
-  Fill(lock->Owner());
+  Platform::Button* button = Look::BigButton(parent, "WorldCupButton", "WORLD CUP", Look::kActionY + 170,
+                                             Palette::kGold, {200, 112}, 360 - Look::kMargin - 100);
+  if (auto* label = Look::ButtonLabel(*button)) label->SetColor(LookPalette::kInk);
+  SceneObject* face = button->Owner();
+  Platform::Image* lock = Look::Panel(face, "Lock", {200, 112}, {0, 0}, LookPalette::kBackdrop);
+  lock->SetCornerRadius(Look::kButtonRadius);
+  lock->SetDropShadow(false);
   lock->SetRaycastTarget(false);
-  Label("Text", lock->Owner(), "LEVEL 8", kSmall, Palette::kText, true);
-  Platform::Image* ready = Panel("Ready", face->Owner(), Palette::kPlay, 16, false);
-  Place(ready->Owner(), {1, 1}, {-14, -14}, {32, 32});
+  Look::Label(lock->Owner(), "Text", "LEVEL 8", Look::kFontSmall, {200, 112}, {0, 0})->SetFontStyle(Platform::FontStyle::Bold);
+  Platform::Image* ready = Look::Panel(face, "Ready", {32, 32}, {86, 42}, LookPalette::kAction);
+  ready->SetCornerRadius(16);
   ready->SetRaycastTarget(false);
-  Platform::Animator* animator = AddAnimator(face->Owner(), "HomeButton");
-  auto* props = face->Owner()->AddComponent<AnimatedProperties>();
+  Platform::Animator* animator = AddAnimator(face, "HomeButton");
+  auto* props = face->AddComponent<AnimatedProperties>();
   props->Bind("Lock", lock->Owner(), Property::Alpha);
   props->Bind("Ready", ready->Owner(), Property::Alpha);
   if (manager) {
@@ -381,7 +343,7 @@ SceneObject* WorldCupScreen::BuildHomeButton(SceneObject* parent, WorldCupManage
       if (target && !(state && state->GetBool(WorldCupManager::kLockedBool))) target->Open();
     });
   }
-  return face->Owner();
+  return face;
 }
 
 }  // namespace Parvenza::WorldCup

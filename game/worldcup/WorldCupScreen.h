@@ -32,6 +32,8 @@ class WorldCupScreen {
   static constexpr float kGlobeHeight = 400;
   static constexpr int kGlobeLayer = 9;
   static constexpr float kGlobeRadius = 1;
+  // Degrees about x that bring the northern half towards the camera.
+  static constexpr float kGlobeTilt = -28;
   static constexpr int kGlobeTextureSize = 512;
   // Over the home screen and the race UI; the popups over the screen.
   static constexpr int kScreenSortingOrder = 20;

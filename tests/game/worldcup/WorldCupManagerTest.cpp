@@ -206,7 +206,7 @@ TEST_F(WorldCupScreenTest, FirstOpeningSpinsToTheCountryThenPlayStartsOneRaceAnd
   Pump(1.0);
   EXPECT_NEAR(cup.planet->Model()->Transform().LocalEulerAngles().y, 10.0f, 1e-3);
   EXPECT_NE(MeshMaterial(1), MeshMaterial(0)) << "the current country is highlighted";
-  Pump(0.5);
+  Pump(1.0);
   EXPECT_EQ(ScreenState(), "Available");
   EXPECT_TRUE(Shown("PlayButton"));
   EXPECT_TRUE(Shown("ChangeCountryButton"));
@@ -222,9 +222,10 @@ TEST_F(WorldCupScreenTest, FirstOpeningSpinsToTheCountryThenPlayStartsOneRaceAnd
   Pump(1.1);
   EXPECT_EQ(raceStarts, 1);
   EXPECT_FALSE(Manager().IsOpen());
+  EXPECT_FALSE(ClickScreen("PlayButton")) << "a closing screen takes no clicks";
+  Pump(0.3);  // its fade
   EXPECT_EQ(ScreenAlpha(), 0);
   EXPECT_EQ(ScreenState(), "Idle");
-  EXPECT_FALSE(ClickScreen("PlayButton")) << "a closed screen takes no clicks";
 }
 
 TEST_F(WorldCupScreenTest, CooldownCountsDownAndEndsOneSecondAfterZero) {
@@ -280,7 +281,7 @@ TEST_F(WorldCupScreenTest, AWonRaceMarksTheCountryDrawsAnotherAndEarnsTrophiesAt
   EXPECT_EQ(Manager().CurrentStatus(), Status::COOLDOWN);
   EXPECT_EQ(ScreenState(), "Cooldown");
   EXPECT_TRUE(cup.tropheePopup->IsOpen());
-  EXPECT_EQ(cup.tropheeRoot->FindChild("Card/Preview")->GetComponent<Platform::RawImage>()->Texture().index(), 1u);
+  EXPECT_EQ(cup.tropheeRoot->FindChild("Panel/Preview")->GetComponent<Platform::RawImage>()->Texture().index(), 1u);
 
   // Its shop button closes the world cup, then opens the shop on the balls.
   Pump(0.5);
@@ -295,7 +296,7 @@ TEST_F(WorldCupScreenTest, ALostRaceWinsNothingAndKeepsTheCooldownFromTheStart) 
   UseCountries(3);
   Manager().Init(8);
   Manager().Open();
-  Pump(2);
+  Pump(2.5);
   ASSERT_TRUE(ClickScreen("PlayButton"));
   const std::int64_t start = WorldCupManager::WorldCupTime();
   Pump(1.1);
@@ -352,11 +353,11 @@ TEST_F(WorldCupScreenTest, RewardedChangeAndInstantPlay) {
   UseCountries(3);
   Manager().Init(8);
   Manager().Open();
-  Pump(2);
+  Pump(2.5);
   EXPECT_FALSE(FindNamed(cup.screen, "ChangeCountryButton")->GetComponent<Platform::Animator>()->GetBool("locked"));
   ASSERT_TRUE(ClickScreen("ChangeCountryButton"));
   EXPECT_EQ(FindNamed(cup.screen, "CountryName")->GetComponent<Platform::PanelGroup>()->Alpha(), 0);
-  Pump(3);  // the ad, then the spin to the new country
+  Pump(3.5);  // the ad, then the spin to the new country
   EXPECT_NE(Manager().LockedWorld()->worldId, 0);
   EXPECT_EQ(FindNamed(cup.screen, "CountryName")->GetComponent<Platform::PanelGroup>()->Alpha(), 1);
 
