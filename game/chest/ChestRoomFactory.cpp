@@ -28,7 +28,7 @@ constexpr Color kOpenedInside{0.99f, 0.91f, 0.62f, 1};
 constexpr Color kPill{0.11f, 0.13f, 0.27f, 1};
 constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 0.94f};
-constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.92f};
+constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.97f};
 constexpr Color kFlash{1.0f, 0.97f, 0.85f, 1};
 
 // A rectangle anchored at a point of its parent, placed by the same point of its own.
