@@ -212,6 +212,14 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   refs.mainAnimator = screenAnimator;
   refs.mainGroup = group;
 
+  // The globe, filmed by its camera: first, so that when it zooms it passes under the header.
+  SceneObject* globeView = Node("GlobeView", screen, {500, 500}, {0, 150});
+  auto* globeImage = SceneObject::Create("Picture", globeView)->AddComponent<Platform::RawImage>();
+  Fill(globeImage->Owner());
+  globeImage->SetTexture(globe.texture);
+  globeImage->SetRaycastTarget(false);
+  props->Bind("Globe", globeView, Property::Scale);
+
   // Header: title, close button, countries won.
   Platform::Text* title = Look::Title(screen, "Title", "WORLD CUP", 40);
   title->SetColor(Palette::kGold);
@@ -226,14 +234,6 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   cupIcon->SetRaycastTarget(false);
   refs.cupCountTxt = Look::Label(counter->Owner(), "Count", "0 / 0", Look::kFontMedium, {190, 72}, {30, 0});
   refs.cupCountTxt->SetFontStyle(Platform::FontStyle::Bold);
-
-  // The globe, filmed by its camera.
-  SceneObject* globeView = Node("GlobeView", screen, {500, 500}, {0, 150});
-  auto* globeImage = SceneObject::Create("Picture", globeView)->AddComponent<Platform::RawImage>();
-  Fill(globeImage->Owner());
-  globeImage->SetTexture(globe.texture);
-  globeImage->SetRaycastTarget(false);
-  props->Bind("Globe", globeView, Property::Scale);
 
   // The current country: flag and name.
   Platform::Image* nameCard = Look::Panel(screen, "CountryName", {520, 100}, {0, -170});
@@ -303,11 +303,15 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   Platform::Animator* tropheeAnimator = nullptr;
   parts.tropheeRoot = PopupCard("TropheeSkinPopup", popups, "NEW BALL!", {600, 820}, &tropheeAnimator);
   SceneObject* tropheePanel = parts.tropheeRoot->FindChild("Panel");
-  auto* preview = Node("Preview", tropheePanel, {360, 360}, {0, 60})->AddComponent<Platform::RawImage>();
+  // The ball turns on a golden disc, the trophy it stands for.
+  Platform::Image* stand = Look::Panel(tropheePanel, "Stand", {340, 340}, {0, 70}, Palette::kGold);
+  stand->SetCornerRadius(170);
+  stand->SetRaycastTarget(false);
+  auto* preview = Node("Preview", tropheePanel, {360, 360}, {0, 70})->AddComponent<Platform::RawImage>();
   preview->SetRaycastTarget(false);
-  Platform::Button* shop = Look::BigButton(tropheePanel, "ShopButton", "SEE IN SHOP", -220);
+  Platform::Button* shop = Look::BigButton(tropheePanel, "ShopButton", "SEE IN SHOP", -200);
   Platform::Button* closeTrophee =
-      Look::BigButton(tropheePanel, "CloseButton", "LATER", -340, LookPalette::kSecondary, Look::kSmallButtonSize);
+      Look::BigButton(tropheePanel, "CloseButton", "LATER", -335, LookPalette::kSecondary, Look::kSmallButtonSize);
   parts.tropheePopup = parts.tropheeRoot->AddComponent<Ui::TropheeSkinPopup>();
   parts.tropheePopup->SetReferences(tropheeAnimator, manager, options.skinSystem, preview);
   shop->OnClick.AddPersistent(parts.tropheePopup, &Ui::TropheeSkinPopup::ClickOpenShop);

@@ -159,9 +159,19 @@ TEST_F(WorldCupScreenTest, InitOpensThePopupFromLevelNineAndLocksTheHomeButtonBe
     EXPECT_EQ(home->GetBool("locked"), locked);
     EXPECT_EQ(home->GetBool("under_level"), locked);
   }
-  // At level 8 the game routine opens the popup and unlocks the button.
+  // A locked home button opens nothing; the game routine unlocks it at level 8.
+  Manager().Init(7);
+  homeButton->GetComponent<Platform::Button>()->Click();
+  EXPECT_FALSE(Manager().IsOpen());
   Manager().Unlock();
   EXPECT_FALSE(homeButton->GetComponent<Platform::Animator>()->GetBool("locked"));
+  homeButton->GetComponent<Platform::Button>()->Click();
+  EXPECT_TRUE(Manager().IsOpen());
+  // During a world-cup race's home screen the routine locks it again.
+  Manager().Close();
+  Manager().ToggleMenuBttn(false);
+  homeButton->GetComponent<Platform::Button>()->Click();
+  EXPECT_FALSE(Manager().IsOpen());
 }
 
 TEST_F(WorldCupScreenTest, CurrentCountryIsTheStoredOneUnlessItWasWon) {

@@ -1,5 +1,6 @@
 // The world cup on screen, in a real window: what a player sees of the screen and its popup.
 #include "backoffice/requests/DataSave.h"
+#include "game/skins/SkinSystem.h"
 #include "game/worldcup/WorldCupScreen.h"
 #include "game/ui/Look.h"
 #include "platform/Resources.h"
@@ -61,6 +62,32 @@ TEST_F(WorldCupPictureTest, ThePopupDimsWhatItCovers) {
   PictureCheck picture(window->ReadPixels());
   const auto go = ScreenRect(*FindNamed(cup.popupRoot, "GoButton")->GetComponent<Platform::RectTransform>());
   EXPECT_GT(picture.FractionNear(go, Parvenza::Ui::Look::Palette::kAction, 0.12f), 0.4);
+}
+
+TEST_F(WorldCupPictureTest, AWinShowsTheBannerThenTheTrophyPopup) {
+  auto* skins = Platform::SceneObject::Create("Skins")->AddComponent<Parvenza::Skins::SkinSystem>();
+  skins->SetTropheeSkinItems({std::make_shared<Parvenza::Skins::SkinItem>(Parvenza::SkinType::BALL, 0, "BALL")});
+  WorldCupScreen::Parts cup = WorldCupScreen::Build({.skinSystem = skins});
+  cup.manager->SetLevelToUnlockTropheeSkin({1});
+  cup.manager->Init(8);
+  cup.manager->Open();  // the first opening's spin, then the race
+  Frames(150);
+  cup.manager->ClickPlay();
+  Frames(70);
+  cup.manager->OpenAfterFight(true);
+  Frames(45);
+  ASSERT_TRUE(window->SaveScreenshot(OutputPath("worldcup-victory.png"), error));
+  PictureCheck banner(window->ReadPixels());
+  const auto area = [&](Platform::SceneObject* root, const char* name) {
+    return ScreenRect(*FindNamed(root, name)->GetComponent<Platform::RectTransform>());
+  };
+  EXPECT_TRUE(banner.HasText(area(cup.screen, "Heading"), Parvenza::Ui::Look::Palette::kAction));
+  EXPECT_TRUE(banner.HasText(area(cup.screen, "Count"), Parvenza::Ui::Look::Palette::kPaper)) << "above the zoomed globe";
+
+  Frames(150);
+  ASSERT_TRUE(window->SaveScreenshot(OutputPath("worldcup-trophy.png"), error));
+  PictureCheck popup(window->ReadPixels());
+  EXPECT_GT(popup.FractionNear(area(cup.tropheeRoot, "ShopButton"), Parvenza::Ui::Look::Palette::kAction, 0.12f), 0.4);
 }
 
 }  // namespace
