@@ -182,7 +182,7 @@ struct AnimatorClipInfo {
   float weight = 0;
 };
 
-// A component of the animator's object that hears clip events (the spec's animation events).
+// A component of the animator's object that hears the clip events of its clips.
 class IAnimationEventReceiver {
  public:
   virtual ~IAnimationEventReceiver() = default;

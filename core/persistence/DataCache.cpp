@@ -41,7 +41,8 @@ struct TypedState {
   bool isDebugging = false;
 };
 
-TypedState& Typed() {
+// Inline: it is on the path of every typed write.
+[[gnu::always_inline]] inline TypedState& Typed() {
   static TypedState state;
   return state;
 }

@@ -24,8 +24,9 @@
 //
 // Records and threads: the record map, the remove list and the record entries of the store are
 // changed under one lock. The store is written on the main thread (the thread of the frame loop):
-// at once when the caller is on it, otherwise in the next frame step through MainThreadExecutor.
-// A queued store write stores the record it was queued with, and only when no later write or
+// at once when the caller is on it, otherwise in the next frame step through MainThreadExecutor;
+// the frame's group commit then takes it to the file with the frame's other writes. A queued
+// store write stores the text of the record it was queued with, and only when no later write or
 // removal of the key came after it; a removal is ordered after the writes queued before it. So
 // the store always ends as the last operation of each key left it, and until then reads (and
 // HasDataKey) answer as if the queued steps had run.

@@ -112,7 +112,14 @@ inline CacheKeyList::Probe::Probe(std::string_view key) {
   if (size <= kInlineBytes) {
     first = Word(data, size < 8 ? size : 8);
     second = size > 8 ? Word(data + 8, size - 8) : 0;
-    hash = Mix(Mix(0x9e3779b97f4a7c15ULL ^ size ^ first) ^ second);
+    // One multiply deep: the hash is on the path of every typed write. The xor-shifts carry the
+    // high bytes (where short keys like "level_1", "level_2" differ) into the low bits the
+    // table is indexed by.
+    std::uint64_t x = first ^ (second * 0xc2b2ae3d27d4eb4fULL) ^ size;
+    x ^= x >> 32;
+    x *= 0x9e3779b97f4a7c15ULL;
+    x ^= x >> 29;
+    hash = x;
     return;
   }
   std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ size;
