@@ -248,8 +248,8 @@ TEST_F(ShopManagerTest, CategoriesPagesCountersAndBadArguments) {
   coins->AddInstant(45);
   shop->OpenShop();
 
-  EXPECT_EQ(Control("TopBar/Coins/CountArea/Count")->GetComponent<Platform::Text>()->GetText(), "45");
-  EXPECT_EQ(Control("TopBar/Trophies/CountArea/Count")->GetComponent<Platform::Text>()->GetText(), "2");
+  EXPECT_EQ(Control("Coins/Digits")->GetComponent<Platform::Text>()->GetText(), "45");
+  EXPECT_EQ(Control("Trophies/Digits")->GetComponent<Platform::Text>()->GetText(), "2");
   const std::string keys = "Tabs/CharactersTab/Buttons/ChestPage/ChestBttn/KeySlot";
   EXPECT_TRUE(Control(keys + "0/Key")->ActiveSelf());
   EXPECT_TRUE(Control(keys + "1/Key")->ActiveSelf());
