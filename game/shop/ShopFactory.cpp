@@ -209,8 +209,7 @@ Platform::Button* PageButton(PageParts& page, const std::string& name, const std
 Platform::Text* PriceTag(Platform::Button* button) {
   auto* label = button->Owner()->FindChild("Label")->GetComponent<Platform::Text>();
   label->SetText("Buy");
-  label->SetAlignment(Platform::TextAnchor::MiddleLeft);
-  label->GetRectTransform()->SetOffsetMin({48, 0});
+  Place(label->Owner(), {0, 0}, {0.4f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   SceneObject* tag = Node("Price", button->Owner());
   Place(tag, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {220, 80}, {-24, 0});
   Box(tag, kShade, 40);
@@ -227,8 +226,8 @@ SceneObject* ChestButton(PageParts& page, std::vector<SceneObject*>& keys) {
   Platform::Button* button = PageButton(page, "ChestBttn", "", Palette::kReward);
   auto* label = button->Owner()->FindChild("Label")->GetComponent<Platform::Text>();
   label->SetText("Next chest");
-  label->SetAlignment(Platform::TextAnchor::MiddleLeft);
-  label->GetRectTransform()->SetOffsetMin({40, 0});
+  label->SetFontSize(Look::kFontSmall);
+  Place(label->Owner(), {0, 0}, {0.5f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   for (int i = 0; i < 3; ++i) {
     SceneObject* slot = Node("KeySlot" + std::to_string(i), button->Owner());
     Place(slot, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {52, 52}, {-30 - 62.0f * (2 - i), 0});
