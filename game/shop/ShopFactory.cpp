@@ -264,7 +264,8 @@ Ui::ShopToggleBttn* CategoryButton(SceneObject* parent, int index, const char* t
 
 }  // namespace
 
-ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, Money::CoinSystem* coins) {
+ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, Money::CoinSystem* coins,
+                                WorldCup::WorldCupManager* worldCup) {
   SceneObject* root = Node(kRootName, canvas);
   Fill(root);
   Box(root, Palette::kBackdrop, 0);
@@ -273,6 +274,7 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
   ShopManager::References r;
   r.skinSystem = skins;
   r.coinSystem = coins;
+  r.worldCupManager = worldCup;
   r.mainGroup = mainGroup;
 
   // Top bar: close on the left, the trophy count in the middle, the coins on the right.
