@@ -13,6 +13,7 @@
 #include "game/glue/LocationManager.h"
 #include "game/presentation/CameraRigFactory.h"
 #include "game/presentation/RacerFactory.h"
+#include "game/race/RaceCheats.h"
 #include "game/skins/SkinSystemFactory.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -67,10 +68,17 @@ GameScene BuildGameScene() {
   scene.player = Parvenza::RacerFactory::Spawn(Parvenza::RacerFactory::Kind::Player);
   scene.camera = Parvenza::CameraRigFactory::Build(scene.player->Owner());
 
-  // The skin catalogue dresses the player in its saved skins and makes one preview rig per skin.
-  // Its set-up belongs to the game routine's; until that routine exists the scene runs it here.
-  scene.skins = Parvenza::Skins::SkinSystemFactory::Build(scene.player.Get(), {});
+  // The race's parts: the course, four opponents, the swings, the balls and the referee.
+  scene.race = BuildRaceScene(scene.player.Get(), scene.camera.Get());
+
+  // The skin catalogue dresses the player in its saved skins and the opponents at random, and
+  // makes one preview rig per skin; the balls are the racers' ball skins. Its set-up belongs to
+  // the game routine's; until that routine exists the scene runs it here.
+  scene.skins = Parvenza::Skins::SkinSystemFactory::Build(scene.player.Get(), scene.race.Opponents());
   scene.skins->Init();
+  UseBallSkins(scene.race, scene.skins.Get());
+  // On staff devices only: end the race now, unlock every skin.
+  Parvenza::RaceCheats::RegisterConsoleCommands(scene.race.referee.Get(), scene.skins.Get());
 
   // The screen's UI: the canvas, its event system and the settings panel.
   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();

@@ -2,6 +2,7 @@
 // The service registry comes first: its creation starts every service of the build.
 #pragma once
 
+#include "app/RaceRunner.h"
 #include "core/services/ServicesManager.h"
 #include "game/glue/GameSettings.h"
 #include "game/presentation/CameraController.h"
@@ -20,6 +21,9 @@ struct GameScene {
   Platform::Handle<GameSettings> settings;
   // The skin catalogue: the player's equipment and the preview rigs.
   Platform::Handle<Skins::SkinSystem> skins;
+  // The race: the course generator, the opponents, every racer's swing and shot cycle, the
+  // balls and the referee.
+  RaceScene race;
 };
 
 GameScene BuildGameScene();

@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace Parvenza::App {
@@ -15,13 +16,15 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
          "  --frames N      stop after N frames (headless default: 600; with a window: none)\n"
          "  --screenshot FILE  render N frames (default 60) at 720x1280 and write the window's\n"
          "                  picture as a PNG, then stop (needs a display)\n"
          "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
          "  --seed N        seed of the random source, to repeat a run exactly\n"
+         "  --races N       play N races, the player swinging as the opponents do, print one\n"
+         "                  line per race and stop after the last\n"
          "  --help          show this text\n";
 }
 
@@ -80,6 +83,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.seed = seed;
+    } else if (name == "--races") {
+      if (!takeValue()) return false;
+      int races = 0;
+      if (!ParseNumber(value, races) || races < 1 || races > kMaxRaces) {
+        error = "--races takes a number of races, 1 to " + std::to_string(kMaxRaces) + " (got \"" +
+                std::string(value) + "\")";
+        return false;
+      }
+      options.races = races;
     } else {
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;

@@ -23,10 +23,14 @@ struct Options {
   // Write the window's picture as a PNG after the frames (--frames, default
   // kDefaultScreenshotFrames) at a fixed 60 Hz; needs a display.
   std::string screenshot;
+  // Play this many races back to back, the player's swings driven by the opponents' logic, one
+  // line per race; the run stops after the last (--frames then caps the frames).
+  std::optional<int> races;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;
 inline constexpr long long kDefaultScreenshotFrames = 60;
+inline constexpr int kMaxRaces = 100000;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage();

@@ -63,9 +63,11 @@ int main(int argc, char** argv) {
   const bool headless = !window;
   const bool fixedStep = headless || !options.screenshot.empty();
   // A windowed game runs until the player quits; a headless run and a screenshot have a budget.
+  // --races runs until the last race ends (--frames, when given, still caps it).
   const long long frames = options.frames.value_or(
-      headless ? Parvenza::App::kDefaultHeadlessFrames
-               : (options.screenshot.empty() ? -1 : Parvenza::App::kDefaultScreenshotFrames));
+      options.races ? -1
+      : headless    ? Parvenza::App::kDefaultHeadlessFrames
+                    : (options.screenshot.empty() ? -1 : Parvenza::App::kDefaultScreenshotFrames));
   // A windowed run hands the pages the game opens (privacy, store) to the desktop; a headless
   // one only records them.
   if (!headless) Platform::UrlOpener::Install(Platform::UrlOpener::OpenWithDesktop);
@@ -98,8 +100,18 @@ int main(int argc, char** argv) {
     std::printf("parvenza: services initialised at frame %lld\n", frame);
   });
   Parvenza::App::GameScene scene = Parvenza::App::BuildGameScene();
+  Platform::Handle<Parvenza::App::RaceRunner> runner;
+  if (options.races) {
+    scene.race.SetAutopilot(true);
+    runner = Platform::SceneObject::Create("RaceRunner")->AddComponent<Parvenza::App::RaceRunner>();
+    runner->Run(scene.race, *options.races, 0, [](const Parvenza::App::RaceResult& result) {
+      std::printf("parvenza: %s\n", Parvenza::App::FormatResult(result).c_str());
+      std::fflush(stdout);
+    });
+  }
 
-  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested(); ++frame) {
+  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested() && !(runner && runner->Done());
+       ++frame) {
     if (manualClock) manualClock->Advance(1.0 / 60.0);
     if (window)
       window->RunFrame();  // the window's events, the frame, its picture, vsync or the limiter

@@ -1,9 +1,10 @@
 // UI: the screen interface of the engine: rectangles laid out against their parents, canvases
 // that map them to screen pixels (scaled to the screen by a canvas scaler), graphics that take
 // pointer hits (texts, images, raw images), controls (buttons, toggles, input fields, sliders,
-// dropdowns), panel groups that pass opacity and interactivity down, grid layouts, and the event
-// system that ray-casts the pointer and delivers clicks. Each kind has its own header under
-// platform/ui/; the screen's size and safe area are platform/Screen.h.
+// dropdowns), panel groups that pass opacity and interactivity down, grid layouts, scroll views
+// with their masks, and the event system that ray-casts the pointer and delivers clicks. Each
+// kind has its own header under platform/ui/; the screen's size and safe area are
+// platform/Screen.h.
 //
 //   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
 //   auto* panel = Platform::SceneObject::Create("Panel", canvas->Owner())->AddComponent<Platform::RectTransform>();
@@ -23,7 +24,9 @@
 #include "platform/ui/LayoutRebuilder.h"
 #include "platform/ui/PanelGroup.h"
 #include "platform/ui/RawImage.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"

@@ -76,14 +76,20 @@ Platform::SceneObject* BallGenerator::BuildTemplate(const BallConfig::BallShape&
   auto* mesh = Platform::SceneObject::Create("Mesh", root);
   mesh->AddComponent<Platform::MeshFilter>(Platform::Mesh::Sphere(shape.radius, 12, 6));
   mesh->AddComponent<Platform::MeshRenderer>(std::make_shared<Platform::Material>("Lit", shape.color));
-  auto* ball = root->AddComponent<BallEntity>();
-  ball->ballConfig = std::move(config);
-  ball->_onHit = AddPuff(root, "HitFx", 8, 1.5f, Platform::Color::White());
-  ball->_onGroundHit = AddPuff(root, "GroundHitFx", 12, 0.8f, Platform::Color{0.55f, 0.45f, 0.3f, 1});
+  BallEntity* ball = MakeRaceBall(root, std::move(config));
   ball->_trails[0] = AddTrail(root, "SpecialTrail", Platform::Color{1, 0.8f, 0.1f, 1}, shape.radius * 1.5f);
   ball->_trails[1] = AddTrail(root, "Trail", Platform::Color{1, 1, 1, 0.6f}, shape.radius);
   SetLayerOfTree(root, BallConfig::kBallLayer);
   return root;
+}
+
+BallEntity* BallGenerator::MakeRaceBall(Platform::SceneObject* root, std::shared_ptr<const BallConfig> config) {
+  if (auto* existing = root->GetComponent<BallEntity>()) return existing;
+  auto* ball = root->AddComponent<BallEntity>();
+  ball->ballConfig = std::move(config);
+  ball->_onHit = AddPuff(root, "HitFx", 8, 1.5f, Platform::Color::White());
+  ball->_onGroundHit = AddPuff(root, "GroundHitFx", 12, 0.8f, Platform::Color{0.55f, 0.45f, 0.3f, 1});
+  return ball;
 }
 
 const Platform::SceneObject& BallGenerator::DefaultTemplate() {

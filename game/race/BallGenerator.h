@@ -39,6 +39,10 @@ class BallGenerator : public Platform::Component {
 
   void SetConfig(std::shared_ptr<const BallConfig> config);
   const BallConfig& Config();
+  std::shared_ptr<const BallConfig> ConfigPtr() {
+    Config();
+    return _config;
+  }
   void SetTemplateSource(TemplateSource source) { _templateSource = std::move(source); }
 
   // A new IDLE ball for the racer at `position`; nullptr when the racer has no
@@ -54,6 +58,10 @@ class BallGenerator : public Platform::Component {
   // Builds a ball template from a shape (also for skins that keep the default figure).
   static Platform::SceneObject* BuildTemplate(const BallConfig::BallShape& shape,
                                               std::shared_ptr<const BallConfig> config);
+  // Makes a template with a body (a ball skin's) a race ball: its BallEntity with the shot and
+  // ground-dust effects; the trails are the caller's to set. A template that has a BallEntity
+  // already keeps it.
+  static BallEntity* MakeRaceBall(Platform::SceneObject* root, std::shared_ptr<const BallConfig> config);
 
   void OnCreate() override;
   void Update() override;

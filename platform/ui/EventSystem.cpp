@@ -12,9 +12,22 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PanelGroup.h"
+#include "platform/ui/RectMask.h"
+#include "platform/ui/RectTransform.h"
 
 namespace Platform {
 namespace {
+
+// Whether a point falls inside every enabled RectMask at or above the object.
+bool InsideMasks(const SceneObject* object, Vector2 point) {
+  for (const SceneObject* o = object; o; o = o->Parent()) {
+    const auto* mask = o->GetComponent<RectMask>();
+    if (!mask || !mask->Enabled()) continue;
+    const auto* rect = o->GetComponent<RectTransform>();
+    if (rect && !rect->ContainsWorldPoint({point.x, point.y, 0})) return false;
+  }
+  return true;
+}
 
 // Enabled event systems in the order they were enabled. Handles, because a test reset deletes
 // objects without OnDisable. Never destroyed: systems still in the scene at exit are deleted by
@@ -65,6 +78,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(const PointerEventData& point
     if (!PanelGroup::AllowsRaycasts(graphic->Owner())) continue;
     const Canvas* canvas = graphic->GetCanvas();
     if (!canvas || !canvas->IsActiveAndEnabled() || !graphic->Raycast(pointer.position)) continue;
+    if (!InsideMasks(graphic->Owner(), pointer.position)) continue;
     hits.push_back({graphic->Owner(), graphic, canvas->RootCanvas()->SortingOrder(), depth});
   }
   std::stable_sort(hits.begin(), hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
@@ -91,7 +105,41 @@ IPointerClickHandler* HandlerAbove(SceneObject* object, SceneObject*& owner) {
   return nullptr;
 }
 
+bool HasDragHandler(const SceneObject& object) {
+  for (Component* component : object.Components()) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (dynamic_cast<IBeginDragHandler*>(component) || dynamic_cast<IDragHandler*>(component) ||
+        dynamic_cast<IEndDragHandler*>(component))
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+SceneObject* EventSystem::DragTargetAt(Vector2 screenPosition) const {
+  std::vector<RaycastResult> hits = RaycastAll({screenPosition});
+  if (hits.empty()) return nullptr;
+  for (SceneObject* o = hits.front().sceneObject; o; o = o->Parent())
+    if (HasDragHandler(*o)) return o;
+  return nullptr;
+}
+
+void EventSystem::DeliverDrag(const PointerEventData& pointer, bool begin, bool drag, bool end) {
+  SceneObject* target = _dragTarget.Get();
+  if (!target) return;
+  // A copy: a handler may add or remove components while it runs.
+  const std::vector<Component*> components = target->Components();
+  for (Component* component : components) {
+    if (!component->IsActiveAndEnabled()) continue;
+    if (begin)
+      if (auto* handler = dynamic_cast<IBeginDragHandler*>(component)) handler->OnBeginDrag(pointer);
+    if (drag)
+      if (auto* handler = dynamic_cast<IDragHandler*>(component)) handler->OnDrag(pointer);
+    if (end)
+      if (auto* handler = dynamic_cast<IEndDragHandler*>(component)) handler->OnEndDrag(pointer);
+  }
+}
 
 SceneObject* EventSystem::ClickTargetAt(Vector2 screenPosition) const {
   std::vector<RaycastResult> hits = RaycastAll({screenPosition});
@@ -116,8 +164,22 @@ void EventSystem::Update() {
   if (Input::DragThreshold() != static_cast<float>(_pixelDragThreshold))
     Input::SetDragThreshold(static_cast<float>(_pixelDragThreshold));
   // A tap shorter than a frame is pressed and released in the same frame: both are handled.
-  if (Input::PointerPressed()) _pressed = ClickTargetAt(Input::PressPosition());
+  if (Input::PointerPressed()) {
+    _pressed = ClickTargetAt(Input::PressPosition());
+    _dragTarget = DragTargetAt(Input::PressPosition());
+    _dragBegun = false;
+  }
+  const PointerEventData pointer{Input::PointerPosition(), Input::PressPosition(), Input::PointerDelta()};
+  if (_dragTarget && !_dragBegun && Input::DragStarted()) {
+    _dragBegun = true;
+    DeliverDrag(pointer, true, false, false);
+  } else if (_dragBegun && Input::IsDragging() && pointer.delta != Vector2{}) {
+    DeliverDrag(pointer, false, true, false);
+  }
   if (!Input::PointerReleased()) return;
+  if (_dragBegun) DeliverDrag(pointer, false, false, true);
+  _dragTarget = nullptr;
+  _dragBegun = false;
   SceneObject* pressed = _pressed.Get();
   _pressed = nullptr;
   // A drag (the shop's pages, the globe) is no click, even when it ends over the control again.

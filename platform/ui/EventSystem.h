@@ -15,7 +15,7 @@
 // pixels, with the world coordinates of a screen-overlay canvas; the topmost hit comes first:
 // the canvas with the higher sorting order, then the graphic drawn later (later in the
 // hierarchy's depth-first order). Graphics under a PanelGroup that does not block raycasts
-// take no hits. Main-thread only.
+// take no hits, nor do the parts of graphics that a RectMask above them hides. Main-thread only.
 #pragma once
 
 #include <vector>
@@ -30,9 +30,12 @@ namespace Platform {
 class Graphic;
 class SceneObject;
 
-// A pointer at a screen position, as ray-cast by the event system.
+// A pointer at a screen position, as ray-cast by the event system. For drags, also where it
+// went down and how far it moved since the previous frame.
 struct PointerEventData {
   Vector2 position;
+  Vector2 pressPosition;
+  Vector2 delta;
 };
 
 // A component that takes pointer clicks (buttons, toggles).
@@ -40,6 +43,26 @@ class IPointerClickHandler {
  public:
   virtual ~IPointerClickHandler() = default;
   virtual void OnPointerClick(const PointerEventData& pointer) = 0;
+};
+
+// Components that follow a drag begun over them (scroll views, paged views). A drag goes to the
+// first object at or above the pressed graphic that has any of them: every such component of
+// that object gets the begin (the frame the pointer passed the drag threshold), a drag for each
+// later frame it moved, and the end (the release).
+class IBeginDragHandler {
+ public:
+  virtual ~IBeginDragHandler() = default;
+  virtual void OnBeginDrag(const PointerEventData& pointer) = 0;
+};
+class IDragHandler {
+ public:
+  virtual ~IDragHandler() = default;
+  virtual void OnDrag(const PointerEventData& pointer) = 0;
+};
+class IEndDragHandler {
+ public:
+  virtual ~IEndDragHandler() = default;
+  virtual void OnEndDrag(const PointerEventData& pointer) = 0;
 };
 
 struct RaycastResult {
@@ -79,6 +102,8 @@ class EventSystem : public Component {
   SceneObject* Click(Vector2 screenPosition);
   // The object whose click handler a click at the position would reach, or nullptr.
   SceneObject* ClickTargetAt(Vector2 screenPosition) const;
+  // The object whose drag handlers a drag begun at the position would reach, or nullptr.
+  SceneObject* DragTargetAt(Vector2 screenPosition) const;
 
   void OnEnable() override;
   void OnDisable() override;
@@ -86,8 +111,13 @@ class EventSystem : public Component {
 
  private:
   int _pixelDragThreshold = kDefaultPixelDragThreshold;
+  void DeliverDrag(const PointerEventData& pointer, bool begin, bool drag, bool end);
+
   // The control under the pointer when it went down.
   Handle<SceneObject> _pressed;
+  // The object that takes the drag of the current press, and whether its drag has begun.
+  Handle<SceneObject> _dragTarget;
+  bool _dragBegun = false;
 };
 
 }  // namespace Platform

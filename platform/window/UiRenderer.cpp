@@ -110,7 +110,9 @@ bool UiRenderer::Create(GpuResources& resources, std::string& error) {
 }
 
 void UiRenderer::PushQuad(GLuint texture, const Quad& quad, Rect uv, std::uint32_t rgba, float radius, float softness) {
-  if (_batches.empty() || _batches.back().texture != texture) _batches.push_back({texture, _vertices.size(), 0});
+  const Rect clip = _clipped ? _clip : Rect{};
+  if (_batches.empty() || _batches.back().texture != texture || _batches.back().clip != clip)
+    _batches.push_back({texture, _vertices.size(), 0, clip});
   const float halfWidth = (quad.corners[3] - quad.corners[0]).Magnitude() * 0.5f;
   const float halfHeight = (quad.corners[1] - quad.corners[0]).Magnitude() * 0.5f;
   const float us[4] = {uv.x, uv.x, uv.x + uv.width, uv.x + uv.width};
@@ -324,6 +326,26 @@ void UiRenderer::Visit(const SceneObject& object, float alpha, bool worldSpace) 
     alpha = group->IgnoreParentGroups() ? group->Alpha() : alpha * group->Alpha();
   }
   if (alpha <= 0.002f) return;  // a hidden panel costs its walk only
+  const Rect outerClip = _clip;
+  const bool outerClipped = _clipped;
+  if (const auto* mask = object.GetComponent<RectMask>(); mask && mask->Enabled() && !worldSpace)
+    if (const auto* rect = object.GetComponent<RectTransform>()) {
+      const auto c = rect->GetWorldCorners();
+      float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+      float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+      if (_clipped) {
+        x0 = std::max(x0, _clip.x), y0 = std::max(y0, _clip.y);
+        x1 = std::min(x1, _clip.x + _clip.width), y1 = std::min(y1, _clip.y + _clip.height);
+      }
+      _clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+      _clipped = true;
+    }
+  if (_clipped && !(_clip.width > 0 && _clip.height > 0)) {
+    // Masked away entirely: nothing under it shows.
+    _clip = outerClip;
+    _clipped = outerClipped;
+    return;
+  }
   for (const Component* component : object.Components()) {
     const auto* graphic = dynamic_cast<const Graphic*>(component);
     if (!graphic || !graphic->Enabled()) continue;
@@ -361,12 +383,15 @@ void UiRenderer::Visit(const SceneObject& object, float alpha, bool worldSpace) 
     }
   }
   for (const SceneObject* child : object.Children()) Visit(*child, alpha, worldSpace);
+  _clip = outerClip;
+  _clipped = outerClipped;
 }
 
 void UiRenderer::BuildCanvases(bool worldSpace, const Camera* camera) {
   _vertices.clear();
   _batches.clear();
   _pressed = nullptr;
+  _clipped = false;
   if (!worldSpace && Input::PointerHeld())
     if (EventSystem* events = EventSystem::Current())
       _pressed = PressedPart(events->ClickTargetAt(Input::PointerPosition()));
@@ -401,12 +426,20 @@ void UiRenderer::Flush(const Matrix4x4& matrix, FrameCounters& counters) {
   glActiveTexture(GL_TEXTURE0);
   _buffer.Upload(_vertices.data(), _vertices.size() * sizeof(UiVertex));
   for (const Batch& batch : _batches) {
+    if (batch.clip.width > 0 && batch.clip.height > 0) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(static_cast<GLint>(std::floor(batch.clip.x)), static_cast<GLint>(std::floor(batch.clip.y)),
+                static_cast<GLsizei>(std::ceil(batch.clip.width)), static_cast<GLsizei>(std::ceil(batch.clip.height)));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
     glBindTexture(GL_TEXTURE_2D, batch.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(batch.first), static_cast<GLsizei>(batch.count));
     ++counters.drawCalls;
     counters.triangles += static_cast<int>(batch.count / 3);
   }
   glBindVertexArray(0);
+  glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   counters.submitSeconds += std::chrono::duration<double>(Clock::now() - start).count();
 }

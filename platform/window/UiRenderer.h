@@ -59,6 +59,8 @@ class UiRenderer {
     GLuint texture;
     std::size_t first;
     std::size_t count;
+    // Screen pixels the batch is clipped to (RectMask); empty width: not clipped.
+    Rect clip;
   };
   // The corners of a quad: lower-left, upper-left, upper-right, lower-right (world space).
   struct Quad {
@@ -83,6 +85,9 @@ class UiRenderer {
   std::vector<Batch> _batches;
   // The control the pointer holds down this frame, if any.
   const SceneObject* _pressed = nullptr;
+  // The clip of the masks above the object being visited (overlay canvases only).
+  Rect _clip;
+  bool _clipped = false;
   // How soft the edges of rounded shapes are, in world units: a screen pixel for overlay canvases.
   float _softness = 1;
 };

@@ -111,3 +111,37 @@ TEST_F(WindowUiTest, PanelGroupOpacityFadesEverythingUnderIt) {
     EXPECT_TRUE(PictureCheck(window->ReadPixels()).Near({360, 640}, c.expected, 0.02f));
   }
 }
+
+TEST_F(WindowUiTest, RectMaskClipsWhatLiesUnderItToItsRectangle) {
+  // A 200 x 200 viewport in the middle; under it a red strip three times as wide.
+  auto* viewport = SceneObject::Create("Viewport", canvas->Owner())->AddComponent<RectTransform>();
+  viewport->SetSizeDelta({200, 200});
+  viewport->Owner()->AddComponent<RectMask>();
+  auto* strip = SceneObject::Create("Strip", viewport->Owner())->AddComponent<Image>();
+  strip->SetColor({1, 0, 0, 1});
+  strip->GetRectTransform()->SetSizeDelta({600, 200});
+  // Drawn after the masked tree: not clipped.
+  auto* after = SceneObject::Create("After", canvas->Owner())->AddComponent<Image>();
+  after->SetColor({0, 0, 1, 1});
+  after->GetRectTransform()->SetSizeDelta({40, 40});
+  after->GetRectTransform()->SetAnchoredPosition({0, 300});
+  const Color sky = RenderSettings::SkyColor();
+  Frame();
+  PictureCheck picture(window->ReadPixels());
+  EXPECT_TRUE(picture.Near({360, 640}, {1, 0, 0, 1}, 0.02f));
+  EXPECT_TRUE(picture.Near({360 + 95, 640}, {1, 0, 0, 1}, 0.02f));
+  EXPECT_TRUE(picture.Near({360 + 150, 640}, sky, 0.02f)) << "outside the viewport";
+  EXPECT_TRUE(picture.Near({360 - 150, 640}, sky, 0.02f));
+  EXPECT_TRUE(picture.Near({360, 940}, {0, 0, 1, 1}, 0.02f));
+
+  // A mask inside it that does not overlap it: nothing of its tree shows.
+  auto* inner = SceneObject::Create("Inner", viewport->Owner())->AddComponent<RectTransform>();
+  inner->SetSizeDelta({100, 100});
+  inner->SetAnchoredPosition({250, 0});
+  inner->Owner()->AddComponent<RectMask>();
+  auto* hidden = SceneObject::Create("Hidden", inner->Owner())->AddComponent<Image>();
+  hidden->SetColor({0, 1, 0, 1});
+  hidden->GetRectTransform()->SetSizeDelta({600, 100});
+  Frame();
+  EXPECT_LT(PictureCheck(window->ReadPixels()).FractionNear({160, 540, 400, 200}, {0, 1, 0, 1}, 0.1f), 0.001);
+}

@@ -1,0 +1,210 @@
+#include "game/flow/GameRoutine.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backoffice/requests/DataSave.h"
+#include "core/runtime/MainThreadExecutor.h"
+#include "game/flow/RandomFlags.h"
+#include "game/flow/RandomNames.h"
+#include "game/menus/GameMenuBehaviour.h"
+#include "game/menus/GameMenuLayout.h"
+#include "game/ui/Look.h"
+#include "platform/Device.h"
+#include "platform/Engine.h"
+#include "platform/Resources.h"
+#include "platform/UI.h"
+#include "tests/game/glue/GameServicesTest.h"
+
+namespace {
+
+using Parvenza::GameMode;
+using Parvenza::GameRoutine;
+using Parvenza::Ui::GameMenuBehaviour;
+using Platform::SceneObject;
+using DefeatStatus = GameMenuBehaviour::DefeatStatus;
+
+TEST(GameRoutineRules, TheFourthRaceOfEachGroupIsAChestRace) {
+  for (int level : {0, 1, 2, 4, 5, 6, 8, 100}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(GameRoutine::ModeForLevel(level), GameMode::REGULAR);
+  }
+  for (int level : {3, 7, 11, 103}) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(GameRoutine::ModeForLevel(level), GameMode::CHEST);
+  }
+}
+
+TEST(GameRoutineRules, LevelAfterARace) {
+  const struct {
+    int level;
+    GameMode mode;
+    bool won;
+    DefeatStatus status;
+    int next;
+    bool revived;
+  } cases[] = {
+      {0, GameMode::REGULAR, true, DefeatStatus::SKIP, 1, false},
+      {3, GameMode::CHEST, true, DefeatStatus::SKIP, 4, false},
+      {5, GameMode::REGULAR, false, DefeatStatus::SKIP, 4, false},
+      {6, GameMode::REGULAR, false, DefeatStatus::SKIP, 4, false},
+      {7, GameMode::CHEST, false, DefeatStatus::SKIP, 4, false},
+      {4, GameMode::REGULAR, false, DefeatStatus::SKIP, 4, false},
+      {3, GameMode::CHEST, false, DefeatStatus::SKIP, 0, false},
+      {6, GameMode::REGULAR, false, DefeatStatus::REVIVE, 6, true},
+      {9, GameMode::WORLD_CUP, true, DefeatStatus::SKIP, 9, false},
+      {9, GameMode::WORLD_CUP, false, DefeatStatus::SKIP, 9, false},
+      {9, GameMode::WORLD_CUP, false, DefeatStatus::REVIVE, 9, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + (c.won ? " won" : " lost"));
+    bool revived = !c.revived;
+    EXPECT_EQ(GameRoutine::LevelAfterRace(c.level, c.mode, c.won, c.status, &revived), c.next);
+    EXPECT_EQ(revived, c.revived);
+  }
+}
+
+TEST(RandomPools, DealEveryShippedNameAndFlagOnceBeforeAnyRepeats) {
+  Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
+  const std::vector<std::string> names = Parvenza::RandomNames::Load();
+  const auto flags = Parvenza::RandomFlags::Load();
+  ASSERT_GE(names.size(), 8u);
+  ASSERT_GE(flags.size(), 4u);
+  Parvenza::RandomNames namePool(names);
+  Parvenza::RandomFlags flagPool(flags);
+  std::set<std::string> dealtNames;
+  std::set<const Platform::Sprite*> dealtFlags;
+  for (std::size_t i = 0; i < names.size(); ++i) dealtNames.insert(namePool.GetRand());
+  for (std::size_t i = 0; i < flags.size(); ++i) dealtFlags.insert(flagPool.GetRand().get());
+  EXPECT_EQ(dealtNames.size(), names.size());
+  EXPECT_EQ(dealtFlags.size(), flags.size());
+  // Empty pools deal nothing rather than failing.
+  EXPECT_EQ(Parvenza::RandomNames().GetRand(), "");
+  EXPECT_EQ(Parvenza::RandomFlags().GetRand(), nullptr);
+}
+
+class GameRoutineTest : public GameServicesTest {
+ protected:
+  void SetUp() override {
+    GameServicesTest::SetUp();
+    Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
+    Selvik::Shell::MainThreadExecutor::initEngineThread(false);
+    Platform::Device::Settings().screenWidth = 720;
+    Platform::Device::Settings().screenHeight = 1280;
+    canvas = Parvenza::Ui::Look::Canvas("Canvas");
+    events = SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+    menus = Parvenza::Ui::GameMenuLayout::Build(canvas, 5);
+  }
+
+  // The loop over a stand-in race that ends as `won` says, two frames after it starts.
+  void StartLoop() {
+    StartServices();
+    routine = SceneObject::Create("Game")->AddComponent<GameRoutine>();
+    routine->SetMenus(menus);
+    GameRoutine::Race race;
+    race.buildCourse = [this](int level, GameMode mode, bool revived) { built.push_back({level, mode, revived}); };
+    race.startFight = [this]() -> Platform::Routine { return Fight(this); };
+    race.didPlayerWin = [this] { return won; };
+    race.cleanMap = [this] { ++cleaned; };
+    race.onRaceResult = [this](int level, GameMode, bool) { results.push_back(level); };
+    routine->SetRace(race);
+    routine->SetDelayBeforeVictoryAnim(0.1f);
+  }
+  static Platform::Routine Fight(GameRoutineTest* test) {
+    ++test->fights;
+    co_await Platform::NextFrame{};
+    co_await Platform::NextFrame{};
+  }
+
+  SceneObject* Find(const std::string& path) const { return menus->Owner()->FindChild(path); }
+  bool Tap(const std::string& path) {
+    SceneObject* object = Find(path);
+    if (!object || !object->ActiveInHierarchy()) return false;
+    auto* button = object->GetComponent<Platform::Button>();
+    if (!button || !button->IsInteractable()) return false;
+    const auto corners = object->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    return events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}) == object;
+  }
+  // Pumps frames until the button takes a tap.
+  void TapWhenReady(const std::string& path) {
+    for (int i = 0; i < 1200; ++i) {
+      if (Tap(path)) return;
+      Step();
+    }
+    FAIL() << path << " never took a tap";
+  }
+  // One race: tap to start (and through the tutorial), the countdown, the race, then `endButton`.
+  void PlayRace(bool win, const std::string& endButton) {
+    won = win;
+    const int before = routine->RacesPlayed();
+    TapWhenReady("HomeScreen/TapArea");
+    if (!routine->TutoShown()) {
+      StepFrames(2);
+      TapWhenReady("HomeScreen/TapArea");
+    }
+    TapWhenReady(endButton);
+    for (int i = 0; i < 600 && routine->RacesPlayed() == before; ++i) Step();
+    ASSERT_EQ(routine->RacesPlayed(), before + 1);
+  }
+
+  struct Built {
+    int level;
+    GameMode mode;
+    bool revived;
+  };
+
+  SceneObject* canvas = nullptr;
+  Platform::EventSystem* events = nullptr;
+  GameMenuBehaviour* menus = nullptr;
+  GameRoutine* routine = nullptr;
+  bool won = true;
+  int fights = 0;
+  int cleaned = 0;
+  std::vector<Built> built;
+  std::vector<int> results;
+};
+
+TEST_F(GameRoutineTest, WaitsForTheRegistryThenPlaysRacesInGroupsOfFourWithAChestRace) {
+  routine = SceneObject::Create("Game")->AddComponent<GameRoutine>();
+  routine->SetMenus(menus);
+  StepFrames(10);
+  EXPECT_FALSE(menus->IsInitialized()) << "nothing starts before the services";
+  Platform::Destroy(routine->Owner());
+  Step();
+
+  StartLoop();
+  for (int race = 0; race < 4; ++race) PlayRace(true, race == 3 ? "EndScreen/ChestButtons/OpenChestsButton"
+                                                                 : "EndScreen/ContinueButtons/ContinueButton");
+  EXPECT_EQ(GameRoutine::CurrentLevel(), 4);
+  EXPECT_EQ(Selvik::Shell::DataSave::Get(GameRoutine::kLevelKey, -1), 4);
+  ASSERT_GE(built.size(), 4u);
+  const GameMode modes[] = {GameMode::REGULAR, GameMode::REGULAR, GameMode::REGULAR, GameMode::CHEST};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(built[i].level, i);
+    EXPECT_EQ(built[i].mode, modes[i]);
+  }
+  EXPECT_EQ(fights, 4);
+  EXPECT_EQ(cleaned, 4);
+  // Each win was saved as soon as it was known, before its end screen.
+  EXPECT_EQ(results, (std::vector<int>{1, 2, 3, 4}));
+}
+
+TEST_F(GameRoutineTest, ALossGoesBackToTheGroupsFirstRaceAndAReviveReplaysTheCourse) {
+  GameRoutine::SetCurrentLevel(6);
+  StartLoop();
+  // No ads service: the revive is not granted, so the loss counts.
+  PlayRace(false, "EndScreen/ReviveButtons/ReviveButton");
+  EXPECT_EQ(GameRoutine::CurrentLevel(), 4);
+  EXPECT_FALSE(routine->Revived());
+  EXPECT_EQ(cleaned, 1);
+  PlayRace(false, "EndScreen/ContinueButtons/ContinueButton");
+  EXPECT_EQ(GameRoutine::CurrentLevel(), 4);
+  EXPECT_EQ(cleaned, 2);
+  EXPECT_TRUE(routine->TutoShown());
+}
+
+}  // namespace
