@@ -23,9 +23,10 @@ Handle<InputField>& Focused() {
   return *focused;
 }
 
+// Set by the window while it is open, empty otherwise (so nothing is left to tear down at exit).
 InputField::AdvanceFunction& Advance() {
-  static auto* advance = new InputField::AdvanceFunction;
-  return *advance;
+  static InputField::AdvanceFunction advance;
+  return advance;
 }
 
 // Strict UTF-8: a stray continuation byte, a truncated, overlong or surrogate sequence, or a
