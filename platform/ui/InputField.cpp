@@ -181,6 +181,7 @@ void InputField::ActivateInputField() {
   Focused() = this;
   _textAtFocus = _text;
   _selectingByPointer = false;
+  _focusFrame = Time::FrameCount();
   SetSelection(0, CharacterCount());
 }
 
@@ -312,7 +313,7 @@ void InputField::Update() {
     DeactivateInputField();
     return;
   }
-  if (Input::PointerPressed()) {
+  if (Input::PointerPressed() && Time::FrameCount() != _focusFrame) {
     const Vector2 press = Input::PressPosition();
     const EventSystem* events = EventSystem::Current();
     const RectTransform* rect = GetComponent<RectTransform>();
