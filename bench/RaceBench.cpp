@@ -97,7 +97,7 @@ void BM_RaceFrame(benchmark::State& state) {
           for (const auto& shooter : scene.race.referee->GetShooters()) holes += shooter.currentChunkIndex;
           Parvenza::App::EndRace(scene.race);
         }
-        fight = Parvenza::App::BeginRace(scene.race, static_cast<int>(races % 5) + 1, Parvenza::App::OpponentRoster::Load());
+        fight = Parvenza::App::BeginRace(scene.race, static_cast<int>(races % 5) + 1);
         Parvenza::Input::InputSystem::Toggle(false);
         ++races;
       }
