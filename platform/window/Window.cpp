@@ -15,6 +15,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/ui/InputField.h"
 #include "platform/window/AdScreen.h"
 #include "platform/window/GpuResources.h"
 #include "platform/window/PostProcess.h"
@@ -225,6 +226,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return state->post.Compiled(std::string(name));
   });
   WindowDetail::AdScreen::Install();
+  // Input fields place the caret at a click with the glyph widths the texts are drawn with.
+  InputField::SetGlyphAdvance(
+      [state](char32_t codePoint, int pixelSize, bool bold) { return state->ui.Advance(codePoint, pixelSize, bold); });
   // Typed text always reaches Input: a desktop has no on-screen keyboard to raise, and the
   // input field with the focus is the one that reads it.
   SDL_StartTextInput();
@@ -233,6 +237,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
 Window::~Window() {
   WindowDetail::AdScreen::Uninstall();
+  InputField::SetGlyphAdvance(nullptr);
   Graphics::SetPassHandler(nullptr);
   Shader::SetSupportQuery(nullptr);
   if (g_current == this) g_current = nullptr;
