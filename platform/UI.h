@@ -3,13 +3,15 @@
 // pointer hits (texts, images, raw images), controls (buttons, toggles, input fields, sliders,
 // dropdowns), panel groups that pass opacity and interactivity down, grid layouts, scroll views
 // with their masks, and the event system that ray-casts the pointer and delivers clicks. Each
-// kind has its own header under platform/ui/.
+// kind has its own header under platform/ui/; the screen's size and safe area are
+// platform/Screen.h.
 //
 //   auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
 //   auto* panel = Platform::SceneObject::Create("Panel", canvas->Owner())->AddComponent<Platform::RectTransform>();
 //   panel->SetAnchorMin({0, 0}); panel->SetAnchorMax({1, 1}); panel->SetSizeDelta({0, 0});   // fill
 #pragma once
 
+#include "platform/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasScaler.h"

@@ -1,10 +1,12 @@
 #include "game/ui/Look.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/ui/PressReaction.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Engine.h"
+#include "platform/Screen.h"
 
 namespace Parvenza::Ui::Look {
 
@@ -15,6 +17,8 @@ namespace {
 
 // How far a counter's icon disc reaches past its plate on the left and above and below it.
 constexpr float kCounterOverhang = 4;
+// A blend: a taller phone keeps the width, a desktop window keeps the height in view.
+constexpr float kMatchWidthOrHeight = 0.5f;
 
 Platform::RectTransform* RectOf(SceneObject* object) {
   auto* rect = object->GetComponent<Platform::RectTransform>();
@@ -37,6 +41,17 @@ Platform::RectTransform* Fill(SceneObject* object) {
   return rect;
 }
 
+// Screen pixels per unit of the canvas above the object; a template has none yet, so the scale
+// a canvas of Canvas() would take on this screen.
+float PixelsPerUnit(const SceneObject* under) {
+  if (const auto* canvas = under ? under->GetComponentInParent<Platform::Canvas>() : nullptr)
+    return canvas->RootCanvas()->ScaleFactor();
+  Platform::CanvasScaler scaler;
+  scaler.referenceResolution = kReference;
+  scaler.matchWidthOrHeight = kMatchWidthOrHeight;
+  return scaler.ScaleFor(Platform::Screen::Width(), Platform::Screen::Height());
+}
+
 void AddTransition(SceneObject* object) {
   object->AddComponent<Platform::PanelGroup>();
   object->AddComponent<ScreenTransition>();
@@ -44,14 +59,22 @@ void AddTransition(SceneObject* object) {
 
 }  // namespace
 
+float SafeTop(const SceneObject* under) {
+  const float pixels = static_cast<float>(Platform::Screen::Height()) - Platform::Screen::SafeArea().YMax();
+  return std::max(kSafeTop, pixels / PixelsPerUnit(under));
+}
+
+float SafeBottom(const SceneObject* under) {
+  return std::max(kSafeBottom, Platform::Screen::SafeArea().YMin() / PixelsPerUnit(under));
+}
+
 SceneObject* Canvas(std::string name, int sortingOrder) {
   SceneObject* object = SceneObject::Create(std::move(name));
   auto* canvas = object->AddComponent<Platform::Canvas>();
   canvas->SetSortingOrder(sortingOrder);
   auto* scaler = object->AddComponent<Platform::CanvasScaler>();
   scaler->referenceResolution = kReference;
-  // A blend: a taller phone keeps the width, a desktop window keeps the height in view.
-  scaler->matchWidthOrHeight = 0.5f;
+  scaler->matchWidthOrHeight = kMatchWidthOrHeight;
   scaler->Apply();
   return object;
 }
@@ -91,7 +114,7 @@ Platform::Text* Title(SceneObject* parent, std::string name, std::string text, f
   auto* rect = title->GetRectTransform();
   rect->SetAnchorMin({0.5f, 1});
   rect->SetAnchorMax({0.5f, 1});
-  rect->SetAnchoredPosition({0, -kSafeTop - fromTop});
+  rect->SetAnchoredPosition({0, -SafeTop(parent) - fromTop});
   title->SetFontStyle(Platform::FontStyle::Bold);
   title->SetOutline(Palette::kOutline, 3);
   return title;
@@ -130,7 +153,7 @@ CounterView Counter(SceneObject* parent, std::string name, Platform::Color iconC
   rect->SetAnchorMin({side, 1});
   rect->SetAnchorMax({side, 1});
   rect->SetPivot({side, 1});
-  rect->SetAnchoredPosition({inset, -kSafeTop - kCounterOverhang});
+  rect->SetAnchoredPosition({inset, -SafeTop(parent) - kCounterOverhang});
 
   // The icon disc overlaps the plate's left end, as casual games show their currencies.
   const float disc = kCounterSize.y + 2 * kCounterOverhang;

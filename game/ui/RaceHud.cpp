@@ -51,7 +51,7 @@ Leaderboard BuildLeaderboard(SceneObject* parent, int rows) {
   rect->SetAnchorMax({0, 1});
   rect->SetPivot({0, 1});
   // Below the counters' row.
-  rect->SetAnchoredPosition({Look::kMargin, -Look::kSafeTop - Look::kCounterSize.y - 32});
+  rect->SetAnchoredPosition({Look::kMargin, -Look::SafeTop(parent) - Look::kCounterSize.y - 32});
 
   for (int i = 0; i < rows; ++i) {
     SceneObject* row = SceneObject::Create("Row" + std::to_string(i + 1), board.root);

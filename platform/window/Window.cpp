@@ -15,6 +15,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/Screen.h"
 #include "platform/ui/InputField.h"
 #include "platform/window/AdScreen.h"
 #include "platform/window/GpuResources.h"
@@ -201,6 +202,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   impl->vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!impl->vsync) SDL_GL_SetSwapInterval(0);
   impl->UpdateSize();
+  // A desktop window has no notch: all of the drawable is safe, whatever size it takes.
+  Screen::ResetSafeArea();
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(impl->window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
     Device::Settings().screenDpi = dpi;
