@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/chest/PoseBindings.h"
 #include "game/ui/Look.h"
+#include "game/ui/PoseBindings.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -20,6 +20,8 @@ using Platform::Vector2;
 
 namespace Look = Ui::Look;
 namespace Palette = Ui::Look::Palette;
+using Ui::PoseBindings;
+using Property = Ui::PoseBindings::Property;
 
 // The room's own colours beside the shared palette: warm wooden chests.
 constexpr Color kWood{0.66f, 0.38f, 0.18f, 1};
@@ -158,9 +160,9 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
   skin->SetActive(false);
 
   auto* view = object->AddComponent<PoseBindings>(animator);
-  view->BindScale("Scale", body);
-  view->BindAlpha("Closed", closedGroup);
-  view->BindAlpha("Opened", openedGroup);
+  view->Bind("Scale", body, Property::Scale);
+  view->Bind("Closed", closed, Property::Fade);
+  view->Bind("Opened", opened, Property::Fade);
 
   auto* chest = object->AddComponent<ChestBehaviour>();
   chest->SetReferences(animator, cashText, skinImage);
@@ -194,7 +196,7 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   // What the room shows fades in when it opens; the input switch of the room is at once.
   SceneObject* content = SceneObject::Create("Content", root);
   Fill(content);
-  auto* contentGroup = content->AddComponent<Platform::PanelGroup>();
+  content->AddComponent<Platform::PanelGroup>();
 
   // ---- Counters, below the top safe area ----
   Look::CounterView coinCounter = Look::Counter(content, "Coins", Palette::kCoin, -1);
@@ -270,8 +272,8 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   Platform::Animator* moreKeysAnimator = Animate(moreKeysObject, moreKeysController);
   // The pulse moves the holder, so the button's own pop on a tap stays its own.
   auto* moreKeysView = moreKeysObject->AddComponent<PoseBindings>(moreKeysAnimator);
-  moreKeysView->BindScale("Scale", moreKeys);
-  moreKeysView->BindAlpha("Dim", lockedGroup);
+  moreKeysView->Bind("Scale", moreKeys, Property::Scale);
+  moreKeysView->Bind("Dim", locked, Property::Fade);
   moreKeysButton->OnClick.AddPersistent(room, &ChestManager::ClickGetKeys);
 
   const Vector2 closeSize{220, Look::kBigButtonSize.y};
@@ -289,8 +291,8 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   flashGroup->SetBlocksRaycasts(false);
   flashGroup->SetInteractable(false);
   auto* roomView = root->AddComponent<PoseBindings>(roomAnimator);
-  roomView->BindAlpha("Flash", flashGroup);
-  roomView->BindAlpha("Fade", contentGroup);
+  roomView->Bind("Flash", flash, Property::Fade);
+  roomView->Bind("Fade", content, Property::Fade);
 
   room->SetCloseBttn(closeGroup);
   room->SetKeysHolder(keysGroup);

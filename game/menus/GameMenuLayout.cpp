@@ -4,8 +4,8 @@
 
 #include "game/menus/GameMenuBehaviour.h"
 #include "game/menus/MenuScreens.h"
-#include "game/ui/AnimatedPanel.h"
 #include "game/ui/Look.h"
+#include "game/ui/PoseBindings.h"
 #include "game/ui/RaceHud.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Animation.h"
@@ -39,7 +39,7 @@ Platform::Animator* Rewarded(Platform::Button* button) {
   SceneObject* object = button->Owner();
   auto* animator = controller ? object->AddComponent<Platform::Animator>(controller)
                               : object->AddComponent<Platform::Animator>();
-  object->AddComponent<AnimatedPanel>(animator);
+  AnimatePanel(object, animator);
   return animator;
 }
 

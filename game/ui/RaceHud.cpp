@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "game/ui/AnimatedPanel.h"
+#include "game/ui/PoseBindings.h"
 #include "game/ui/LeaderboardEntry.h"
 #include "game/ui/Look.h"
 #include "game/ui/PerfectModeAnimator.h"
@@ -34,7 +34,7 @@ Platform::Animator* AnimatorOn(SceneObject* object, const char* controllerPath) 
   auto controller = Controller(controllerPath);
   auto* animator = controller ? object->AddComponent<Platform::Animator>(controller)
                               : object->AddComponent<Platform::Animator>();
-  object->AddComponent<AnimatedPanel>(animator);
+  AnimatePanel(object, animator);
   return animator;
 }
 

@@ -5,7 +5,6 @@
 
 #include "ads/manager/AdsManager.h"
 #include "game/skins/SkinSystem.h"
-#include "game/worldcup/AnimatedProperties.h"
 #include "game/worldcup/WorldCupScreen.h"
 #include "platform/Engine.h"
 #include "platform/Device.h"
