@@ -10,6 +10,7 @@
 #include "game/shop/ShopToggleBttn.h"
 #include "game/shop/SnappingScrollRect.h"
 #include "game/skins/SkinSystem.h"
+#include "game/ui/Layout.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -21,6 +22,9 @@ namespace {
 using Platform::Color;
 using Platform::SceneObject;
 using Platform::Vector2;
+using Ui::Layout::Centre;
+using Ui::Layout::Fill;
+using Ui::Layout::Place;
 
 // The shop's palette and type sizes (reference canvas units).
 namespace Look {
@@ -39,26 +43,6 @@ constexpr int kSmall = 28, kMedium = 40, kLarge = 64;
 constexpr float kMargin = 30;
 constexpr float kSafeTop = 40;  // kept clear for the status bar and the notch
 }  // namespace Look
-
-Platform::RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
-                               Vector2 position) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin(anchorMin);
-  rect->SetAnchorMax(anchorMax);
-  rect->SetPivot(pivot);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::RectTransform* Fill(SceneObject* object, float inset = 0) {
-  return Place(object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}, {0, 0});
-}
-
-Platform::RectTransform* Centre(SceneObject* object, Vector2 size, Vector2 position = {}) {
-  return Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
-}
 
 SceneObject* Node(const std::string& name, SceneObject* parent) { return SceneObject::Create(name, parent); }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "game/ui/Layout.h"
 #include "game/ui/PressReaction.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Engine.h"
@@ -10,32 +11,12 @@ namespace Parvenza::Ui::Look {
 
 using Platform::SceneObject;
 using Platform::Vector2;
+using Layout::Fill;
 
 namespace {
 
 // How far a counter's icon disc reaches past its plate on the left and above and below it.
 constexpr float kCounterOverhang = 4;
-
-Platform::RectTransform* RectOf(SceneObject* object) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  return rect ? rect : object->AddComponent<Platform::RectTransform>();
-}
-
-Platform::RectTransform* Centered(SceneObject* object, Vector2 size, Vector2 position) {
-  auto* rect = RectOf(object);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::RectTransform* Fill(SceneObject* object) {
-  auto* rect = RectOf(object);
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-  return rect;
-}
 
 void AddTransition(SceneObject* object) {
   object->AddComponent<Platform::PanelGroup>();
@@ -64,8 +45,7 @@ SceneObject* Screen(SceneObject* parent, std::string name) {
 }
 
 Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vector2 position, Platform::Color color) {
-  SceneObject* object = SceneObject::Create(std::move(name), parent);
-  Centered(object, size, position);
+  SceneObject* object = Layout::Node(std::move(name), parent, size, position);
   auto* image = object->AddComponent<Platform::Image>();
   image->SetColor(color);
   image->SetCornerRadius(kPanelRadius);
@@ -75,8 +55,7 @@ Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vect
 
 Platform::Text* Label(SceneObject* parent, std::string name, std::string text, int fontSize, Vector2 size,
                       Vector2 position, Platform::Color color) {
-  SceneObject* object = SceneObject::Create(std::move(name), parent);
-  Centered(object, size, position);
+  SceneObject* object = Layout::Node(std::move(name), parent, size, position);
   auto* label = object->AddComponent<Platform::Text>(std::move(text));
   label->SetFontSize(fontSize);
   label->SetAlignment(Platform::TextAnchor::MiddleCenter);
@@ -134,8 +113,8 @@ CounterView Counter(SceneObject* parent, std::string name, Platform::Color iconC
 
   // The icon disc overlaps the plate's left end, as casual games show their currencies.
   const float disc = kCounterSize.y + 2 * kCounterOverhang;
-  SceneObject* iconObject = SceneObject::Create("Icon", view.root);
-  Centered(iconObject, {disc, disc}, {-kCounterSize.x / 2 + disc / 2 - kCounterOverhang, 0});
+  SceneObject* iconObject =
+      Layout::Node("Icon", view.root, {disc, disc}, {-kCounterSize.x / 2 + disc / 2 - kCounterOverhang, 0});
   view.icon = iconObject->AddComponent<Platform::Image>();
   view.icon->SetColor(iconColor);
   view.icon->SetCornerRadius(disc / 2);
