@@ -24,6 +24,7 @@ namespace Palette = Ui::Look::Palette;
 using Ui::PoseBindings;
 using Ui::Layout::Box;
 using Ui::Layout::Fill;
+using Ui::Look::Paint;
 using Property = Ui::PoseBindings::Property;
 
 // The room's own colours beside the shared palette: warm wooden chests.
@@ -35,15 +36,6 @@ constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 0.94f};
 constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.97f};
 constexpr Color kFlash{1.0f, 0.97f, 0.85f, 1};
-
-Platform::Image* Paint(SceneObject* object, Color color, float radius, bool shadow = false, bool hits = false) {
-  auto* image = object->AddComponent<Platform::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(radius);
-  image->SetDropShadow(shadow);
-  image->SetRaycastTarget(hits);
-  return image;
-}
 
 Platform::Text* Label(SceneObject* object, std::string text, int size, bool bold, Color color = Palette::kPaper) {
   auto* label = object->AddComponent<Platform::Text>(std::move(text));

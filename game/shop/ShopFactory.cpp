@@ -11,6 +11,7 @@
 #include "game/shop/SnappingScrollRect.h"
 #include "game/skins/SkinSystem.h"
 #include "game/ui/Layout.h"
+#include "game/ui/Look.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -25,6 +26,7 @@ using Platform::Vector2;
 using Ui::Layout::Centre;
 using Ui::Layout::Fill;
 using Ui::Layout::Place;
+using Ui::Look::Paint;
 
 // The shop's palette and type sizes (reference canvas units).
 namespace Look {
@@ -45,14 +47,6 @@ constexpr float kSafeTop = 40;  // kept clear for the status bar and the notch
 }  // namespace Look
 
 SceneObject* Node(const std::string& name, SceneObject* parent) { return SceneObject::Create(name, parent); }
-
-Platform::Image* Box(SceneObject* object, Color color, float radius, bool shadow = false) {
-  auto* image = object->AddComponent<Platform::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(radius);
-  image->SetDropShadow(shadow);
-  return image;
-}
 
 Platform::Text* Label(SceneObject* parent, const std::string& name, std::string text, int size, Color color,
                       Platform::TextAnchor alignment = Platform::TextAnchor::MiddleCenter) {
@@ -79,7 +73,7 @@ Platform::Button* BigButton(SceneObject* parent, const std::string& name, const 
                             Vector2 size) {
   SceneObject* object = Node(name, parent);
   Centre(object, size);
-  Box(object, color, size.y / 2, true);
+  Paint(object, color, size.y / 2, true, true);
   Label(object, "Label", text, Look::kMedium, Look::kText)->SetOutline(Look::kShade, 2);
   object->AddComponent<Platform::Animator>(Controller("Shop/ShopButton"));
   return object->AddComponent<Platform::Button>();
@@ -89,10 +83,10 @@ Platform::Button* BigButton(SceneObject* parent, const std::string& name, const 
 Platform::Text* Counter(SceneObject* parent, const std::string& name, Color icon, Vector2 anchor, float x) {
   SceneObject* pill = Node(name, parent);
   Place(pill, anchor, anchor, {anchor.x, 0.5f}, {220, 84}, {x, 0});
-  Box(pill, Look::kPanel, 42, true);
+  Paint(pill, Look::kPanel, 42, true, true);
   SceneObject* disc = Node("Icon", pill);
   Place(disc, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {64, 64}, {10, 0});
-  Box(disc, icon, 32);
+  Paint(disc, icon, 32, false, true);
   SceneObject* digits = Node("CountArea", pill);
   Place(digits, {0, 0}, {1, 1}, {0, 0.5f}, {-90, 0}, {84, 0});
   return Label(digits, "Count", "0", Look::kMedium, Look::kText, Platform::TextAnchor::MiddleLeft);
@@ -103,30 +97,30 @@ Platform::Text* Counter(SceneObject* parent, const std::string& name, Color icon
 ShopItem* CellTemplate() {
   SceneObject* root = SceneObject::CreateTemplate("Cell");
   Centre(root, {140, 140});
-  Box(root, Look::kCell, 24, true);
+  Paint(root, Look::kCell, 24, true, true);
   SceneObject* frame = Node("Frame", root);
   Fill(frame, -6);
-  Box(frame, Look::kGold, 30)->SetRaycastTarget(false);
+  Paint(frame, Look::kGold, 30);
   frame->SetActive(false);
   SceneObject* tile = Node("Tile", root);
   Fill(tile);
-  Box(tile, Look::kCell, 24)->SetRaycastTarget(false);
+  Paint(tile, Look::kCell, 24);
   SceneObject* picture = Node("Picture", root);
   Fill(picture, 8);
   auto* raw = picture->AddComponent<Platform::RawImage>();
   raw->SetRaycastTarget(false);
   SceneObject* lock = Node("Lock", root);
   Fill(lock);
-  Box(lock, Look::kShade, 24)->SetRaycastTarget(false);
+  Paint(lock, Look::kShade, 24);
   Label(lock, "Glyph", "?", Look::kLarge, Look::kText)->SetOutline(Look::kShade, 2);
   SceneObject* mark = Node("New", root);
   Place(mark, {1, 1}, {1, 1}, {0.5f, 0.5f}, {36, 36}, {-8, -8});
-  Box(mark, Look::kAlert, 18)->SetRaycastTarget(false);
+  Paint(mark, Look::kAlert, 18);
   Label(mark, "Glyph", "!", Look::kSmall, Look::kText);
   mark->SetActive(false);
   SceneObject* price = Node("Price", root);
   Place(price, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {96, 40}, {0, 4});
-  Box(price, Look::kGold, 20)->SetRaycastTarget(false);
+  Paint(price, Look::kGold, 20);
   Platform::Text* priceText = Label(price, "Count", "0", Look::kSmall, Look::kDarkText);
   price->SetActive(false);
 
@@ -160,7 +154,7 @@ TabParts Tab(SceneObject* tabs, const std::string& name, const std::vector<std::
   SceneObject* view = Node("Pages", tab);
   view->SetActive(false);  // the paged view sets its pages up when it first comes alive
   Platform::RectTransform* viewRect = Place(view, {0, 1}, {1, 1}, {0.5f, 1}, {-2 * Look::kMargin, 470}, {0, -700});
-  Box(view, Look::kPanel, 32, true);
+  Paint(view, Look::kPanel, 32, true, true);
   view->AddComponent<Platform::RectMask>();
   auto* scroll = view->AddComponent<Platform::ScrollRect>();
   scroll->SetVertical(false);
@@ -195,10 +189,10 @@ TabParts Tab(SceneObject* tabs, const std::string& name, const std::vector<std::
 
     SceneObject* slot = Node("Slot" + std::to_string(i), dots);
     Place(slot, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, 18}, {20 + 40.0f * i, 0});
-    Box(slot, Look::kShade, 9);
+    Paint(slot, Look::kShade, 9, false, true);
     SceneObject* dot = Node("Dot", slot);
     Centre(dot, {18, 18});
-    Box(dot, Look::kText, 9);
+    Paint(dot, Look::kText, 9, false, true);
     dotObjects.push_back(dot);
   }
   parts.pages->SetPages(pages);
@@ -222,10 +216,10 @@ Platform::Text* PriceTag(Platform::Button* button) {
   label->GetRectTransform()->SetOffsetMin({48, 0});
   SceneObject* tag = Node("Price", button->Owner());
   Place(tag, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {220, 80}, {-24, 0});
-  Box(tag, Look::kShade, 40);
+  Paint(tag, Look::kShade, 40, false, true);
   SceneObject* coin = Node("Coin", tag);
   Place(coin, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {52, 52}, {14, 0});
-  Box(coin, Look::kGold, 26);
+  Paint(coin, Look::kGold, 26, false, true);
   SceneObject* digits = Node("Digits", tag);
   Place(digits, {0, 0}, {1, 1}, {0, 0.5f}, {-76, 0}, {74, 0});
   return Label(digits, "Count", "0", Look::kMedium, Look::kGold, Platform::TextAnchor::MiddleLeft);
@@ -241,10 +235,10 @@ SceneObject* ChestButton(PageParts& page, std::vector<SceneObject*>& keys) {
   for (int i = 0; i < 3; ++i) {
     SceneObject* slot = Node("KeySlot" + std::to_string(i), button->Owner());
     Place(slot, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {52, 52}, {-30 - 62.0f * (2 - i), 0});
-    Box(slot, Look::kShade, 14);
+    Paint(slot, Look::kShade, 14, false, true);
     SceneObject* key = Node("Key", slot);
     Centre(key, {40, 40});
-    Box(key, Look::kGold, 10);
+    Paint(key, Look::kGold, 10, false, true);
     keys.push_back(key);
   }
   return button->Owner();
@@ -253,17 +247,17 @@ SceneObject* ChestButton(PageParts& page, std::vector<SceneObject*>& keys) {
 Ui::ShopToggleBttn* CategoryButton(SceneObject* parent, int index, const char* text, ShopManager* shop) {
   SceneObject* object = Node("Category" + std::to_string(index), parent);
   Place(object, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {206, 96}, {Look::kMargin + 224.0f * index, 0});
-  auto* border = Box(object, Look::kGold, 28, true);
+  auto* border = Paint(object, Look::kGold, 28, true, true);
   SceneObject* face = Node("Face", object);
   Fill(face, 5);
-  Box(face, Look::kPanel, 24)->SetRaycastTarget(false);
+  Paint(face, Look::kPanel, 24);
   SceneObject* on = Node("On", object);
   Fill(on, 5);
-  Box(on, Look::kCell, 24)->SetRaycastTarget(false);
+  Paint(on, Look::kCell, 24);
   Label(object, "Label", text, Look::kSmall, Look::kText);
   SceneObject* notif = Node("Notif", object);
   Place(notif, {1, 1}, {1, 1}, {0.5f, 0.5f}, {32, 32}, {-10, -10});
-  Box(notif, Look::kAlert, 16)->SetRaycastTarget(false);
+  Paint(notif, Look::kAlert, 16);
   notif->SetActive(false);
   auto* toggle = object->AddComponent<Ui::ShopToggleBttn>();
   toggle->SetOnSceneObject(on);
@@ -277,7 +271,7 @@ Ui::ShopToggleBttn* CategoryButton(SceneObject* parent, int index, const char* t
 ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, Money::CoinSystem* coins) {
   SceneObject* root = Node(kRootName, canvas);
   Fill(root);
-  Box(root, Look::kBackdrop, 0);
+  Paint(root, Look::kBackdrop, 0, false, true);
   auto* mainGroup = root->AddComponent<Platform::PanelGroup>();
   auto* shop = root->AddComponent<ShopManager>();
   ShopManager::References r;
@@ -300,7 +294,7 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
   for (const char* name : {"CharacterShadow", "ClubShadow"}) {
     SceneObject* shadow = Node(name, showcase);
     Place(shadow, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {260, 50}, {0, 40});
-    Box(shadow, Look::kShade, 25)->SetRaycastTarget(false);
+    Paint(shadow, Look::kShade, 25);
     r.shadowShowcaseImgs.push_back(shadow);
   }
   SceneObject* picture = Node("Picture", showcase);
@@ -310,12 +304,12 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
   if (skins && skins->PreviewCamera()) raw->SetTexture(skins->PreviewCamera()->TargetTexture());
   SceneObject* owned = Node("Owned", showcase);
   Place(owned, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {300, 56}, {0, -4});
-  Box(owned, Look::kBuy, 28);
+  Paint(owned, Look::kBuy, 28, false, true);
   Label(owned, "Label", "Owned", Look::kSmall, Look::kText);
   r.selectedSkinSceneObject = owned;
   SceneObject* locked = Node("Locked", showcase);
   Place(locked, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {300, 56}, {0, -4});
-  Box(locked, Look::kShade, 28);
+  Paint(locked, Look::kShade, 28, false, true);
   Label(locked, "Label", "Locked", Look::kSmall, Look::kText);
   r.lockedSkinImg = locked;
 
@@ -378,11 +372,11 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
 Ui::FreeAdSkinPopup* ShopFactory::BuildFreeSkinPopup(SceneObject* canvas, Skins::SkinSystem* skins, ShopManager* shop) {
   SceneObject* root = Node(kPopupRootName, canvas);
   Fill(root);
-  Box(root, Look::kShade, 0);  // dims what lies behind and takes the taps meant for it
+  Paint(root, Look::kShade, 0, false, true);  // dims what lies behind and takes the taps meant for it
   auto* group = root->AddComponent<Platform::PanelGroup>();
   SceneObject* card = Node("Card", root);
   Centre(card, {600, 640});
-  Box(card, Look::kPanel, 40, true);
+  Paint(card, Look::kPanel, 40, true, true);
   SceneObject* title = Node("Title", card);
   Place(title, {0, 1}, {1, 1}, {0.5f, 1}, {0, 120}, {0, -30});
   Label(title, "Label", "Free skin!", Look::kLarge, Look::kGold)->SetOutline(Look::kShade, 3);

@@ -44,13 +44,17 @@ SceneObject* Screen(SceneObject* parent, std::string name) {
   return object;
 }
 
-Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vector2 position, Platform::Color color) {
-  SceneObject* object = Layout::Node(std::move(name), parent, size, position);
+Platform::Image* Paint(SceneObject* object, Platform::Color color, float radius, bool shadow, bool hits) {
   auto* image = object->AddComponent<Platform::Image>();
   image->SetColor(color);
-  image->SetCornerRadius(kPanelRadius);
-  image->SetDropShadow(true);
+  image->SetCornerRadius(radius);
+  image->SetDropShadow(shadow);
+  image->SetRaycastTarget(hits);
   return image;
+}
+
+Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vector2 position, Platform::Color color) {
+  return Paint(Layout::Node(std::move(name), parent, size, position), color, kPanelRadius, true, true);
 }
 
 Platform::Text* Label(SceneObject* parent, std::string name, std::string text, int fontSize, Vector2 size,
