@@ -271,11 +271,7 @@ GameScene BuildGameScene() {
                               if (heldMenus) heldMenus->ClickWorldCup();
                             },
                         .addJustUnlockedSkin = addJustUnlockedSkin});
-    Platform::Handle<WorldCup::WorldCupManager> heldCup(cup);
-    scene.shop->SetTropheeSource({.cupCount = [heldCup] { return heldCup ? heldCup->GetCupCount() : 0; },
-                                  .milestones = [heldCup] {
-                                    return heldCup ? heldCup->GetTropheeMilestones() : std::vector<int>{};
-                                  }});
+    scene.shop->SetWorldCupManager(cup);
   }
   if (auto* trophee = scene.worldCup.tropheePopup)
     trophee->SetOpenShopAt([openShopAt](int page, SkinType type) { openShopAt(page, static_cast<int>(type)); });

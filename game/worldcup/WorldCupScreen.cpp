@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/presentation/ManualRotator.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
 #include "game/ui/PoseBindings.h"
 #include "game/ui/ScreenTransition.h"
@@ -19,6 +20,8 @@ using Platform::Color;
 using Platform::SceneObject;
 using Platform::Vector2;
 using Property = Ui::PoseBindings::Property;
+using Ui::Layout::Fill;
+using Ui::Layout::Node;
 
 namespace Look = Ui::Look;
 namespace LookPalette = Ui::Look::Palette;
@@ -32,23 +35,6 @@ constexpr Color kWon{1.0f, 0.79f, 0.2f, 1};
 constexpr Color kNotWon{0.55f, 0.6f, 0.66f, 1};
 constexpr Color kCurrent{0.95f, 0.3f, 0.36f, 1};
 }  // namespace Palette
-
-void Fill(SceneObject* object) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-}
-
-SceneObject* Node(const char* name, SceneObject* parent, Vector2 size, Vector2 position) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return object;
-}
 
 Platform::Image* Flag(SceneObject* parent, Vector2 size, Vector2 position) {
   Platform::Image* flag = Look::Panel(parent, "Flag", size, position, Color::White());
