@@ -16,15 +16,17 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--report-saves] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
          "  --frames N      stop after N frames (headless default: 600; with a window: none)\n"
          "  --screenshot FILE  render N frames (default 60) at 720x1280 and write the window's\n"
          "                  picture as a PNG, then stop (needs a display)\n"
          "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
          "  --seed N        seed of the random source, to repeat a run exactly\n"
-         "  --races N       play N races, the player swinging as the opponents do, print one\n"
-         "                  line per race and stop after the last\n"
+         "  --races N       play N races of the whole game headless (home screen, countdown, race,\n"
+         "                  end screen, chest room, shop, world cup), the player swinging as the\n"
+         "                  opponents do; print one line per race and a summary, then stop\n"
+         "  --report-saves  print the saved progress at start and whenever a frame changes it\n"
          "  --help          show this text\n";
 }
 
@@ -51,6 +53,8 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
 
     if (name == "--help" || name == "-h") {
       options.help = true;
+    } else if (name == "--report-saves") {
+      options.reportSaves = true;
     } else if (name == "--headless") {
       options.headless = true;
     } else if (name == "--frames") {

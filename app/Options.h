@@ -26,6 +26,9 @@ struct Options {
   // Play this many races back to back, the player's swings driven by the opponents' logic, one
   // line per race; the run stops after the last (--frames then caps the frames).
   std::optional<int> races;
+  // Print the saved progress at start and at the end of every frame that changed it, before the
+  // frame's commit (see SavedState), for the tests that kill the game.
+  bool reportSaves = false;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;

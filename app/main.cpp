@@ -1,7 +1,8 @@
 // parvenza: the game executable. Parses the command line, opens the player's data, builds the
 // game scene and runs the frame loop until the frame budget is spent or the player quits. With a
-// display (and without --headless) the game plays in a window at real time; otherwise frames
-// advance a fixed 1/60 s as fast as the machine allows.
+// display (and without --headless) the game plays in a window at real time, by the mouse;
+// otherwise frames advance a fixed 1/60 s as fast as the machine allows and the headless player
+// taps the screens (with --races, until that many races are played).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +10,9 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "app/HeadlessPlayer.h"
 #include "app/Options.h"
+#include "app/SavedState.h"
 #include "core/services/ServicesManagerEvents.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -86,7 +89,8 @@ int main(int argc, char** argv) {
 
   std::shared_ptr<Platform::ManualClock> manualClock;
   if (fixedStep) {
-    manualClock = std::make_shared<Platform::ManualClock>();
+    // The calendar starts at the wall's date, so cooldowns saved by one run mean the same to the next.
+    manualClock = std::make_shared<Platform::ManualClock>(Platform::SystemClock().UtcMilliseconds());
     Platform::Engine::SetClock(manualClock);
     // Frames advance a fixed 1/60 s as fast as the machine allows; real time stays the wall's, so
     // time-outs of outside requests keep their meaning.
@@ -100,24 +104,48 @@ int main(int argc, char** argv) {
     std::printf("parvenza: services initialised at frame %lld\n", frame);
   });
   Parvenza::App::GameScene scene = Parvenza::App::BuildGameScene();
-  Platform::Handle<Parvenza::App::RaceRunner> runner;
-  if (options.races) {
-    scene.race.SetAutopilot(true);
-    runner = Platform::SceneObject::Create("RaceRunner")->AddComponent<Parvenza::App::RaceRunner>();
-    runner->Run(scene.race, *options.races, 0, [](const Parvenza::App::RaceResult& result) {
-      std::printf("parvenza: %s\n", Parvenza::App::FormatResult(result).c_str());
+  const Parvenza::App::SavedState loaded = Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager);
+  std::printf("parvenza: level %d, coins %d, keys %d, skins unlocked %zu\n", loaded.level, loaded.coins, loaded.keys,
+              loaded.skins.size());
+  if (options.reportSaves) {
+    std::printf("loaded %s\n", Parvenza::App::FormatSavedState(loaded).c_str());
+    // At the end of each frame, before its group commit: what this frame's commit will hold, so
+    // whatever a kill leaves in the store has been printed first.
+    Platform::Engine::AddEndOfFrameHook([&scene, &frame, last = Parvenza::App::FormatSavedState(loaded)]() mutable {
+      std::string now = Parvenza::App::FormatSavedState(
+          Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager));
+      if (now != last) {
+        std::printf("saved %lld %s\n", frame, now.c_str());
+        last = std::move(now);
+      } else if (frame % 10 == 0) {
+        std::printf("frame %lld\n", frame);
+      }
       std::fflush(stdout);
     });
   }
+  // Without a window, or when races are asked for, the headless player taps the screens.
+  Platform::Handle<Parvenza::App::HeadlessPlayer> player;
+  if (headless || options.races) {
+    player = Platform::SceneObject::Create("HeadlessPlayer")
+                 ->AddComponent<Parvenza::App::HeadlessPlayer>(scene, options.races.value_or(Parvenza::App::kMaxRaces),
+                                                               seed);
+    player->SetOnRace([](const Parvenza::App::RaceLine& line) {
+      std::printf("parvenza: %s\n", Parvenza::App::FormatRaceLine(line).c_str());
+      std::fflush(stdout);
+    });
+  } else {
+    scene.race.SetAutopilot(false);
+  }
 
-  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested() && !(runner && runner->Done());
-       ++frame) {
+  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested() && !(player && player->Done()); ++frame) {
     if (manualClock) manualClock->Advance(1.0 / 60.0);
     if (window)
       window->RunFrame();  // the window's events, the frame, its picture, vsync or the limiter
     else
       Platform::Engine::Step();
   }
+  if (player && options.races)
+    std::printf("parvenza: %s\n", Parvenza::App::FormatSummary(player->Summary()).c_str());
   int status = 0;
   if (window && !options.screenshot.empty()) {
     std::string error;

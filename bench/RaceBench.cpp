@@ -2,7 +2,7 @@
 // their swings, shot cycles and animators, the referee, the camera, real physics.
 //
 // BM_RaceFrame: one frame while every racer has a ball in flight (the benchmark's own rhythm
-// shoots all five at once), median and p99, against the same scene's frame with time stopped
+// shoots all five at once; the camera follows the player), median and p99, against the same scene's frame with time stopped
 // (time scale 0: every pass but the fixed steps and physics) interleaved frame by frame.
 // Targets: median 0.33 ms, p99 0.6 ms.
 // BM_WholeRace: whole races at a fixed 60 Hz, the player swinging as the opponents do: the
@@ -20,6 +20,7 @@
 
 #include "app/RaceRunner.h"
 #include "bench/BenchScene.h"
+#include "core/services/ServicesManager.h"
 #include "game/presentation/CameraRigFactory.h"
 #include "game/presentation/RacerFactory.h"
 #include "platform/Engine.h"
@@ -52,9 +53,18 @@ struct RaceBenchScene {
     Platform::Engine::SetClock(clock);
     Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
     Platform::Random::Seed(seed);
+    // A registry without services: the camera follows the player only once one is initialised.
+    auto* registry = Platform::SceneObject::Create("ServicesManager")
+                         ->AddComponent<Selvik::Services::ServicesManager>(
+                             std::make_shared<Selvik::Services::ServicesManagerSettings>());
+    for (int i = 0; i < 60 && !registry->IsInitialized(); ++i) TimedFrame();
     auto* player = Parvenza::RacerFactory::Spawn(Parvenza::RacerFactory::Kind::Player);
     race = Parvenza::App::BuildRaceScene(player, Parvenza::CameraRigFactory::Build(player->Owner()));
     race.SetAutopilot(true);
+  }
+  bool CameraReady() const {
+    auto* registry = Selvik::Services::ServicesManager::Instance();
+    return registry && registry->IsInitialized();
   }
   ~RaceBenchScene() { ClearScene(); }
 
@@ -82,8 +92,10 @@ struct RaceBenchScene {
 void BM_RaceFrame(benchmark::State& state) {
   std::vector<double> race, frozen;
   std::int64_t races = 0, holes = 0;
+  bool cameraReady = false;
   for (auto _ : state) {
     RaceBenchScene scene(7);
+    cameraReady = scene.CameraReady();
     race.clear();
     frozen.clear();
     // The swings, the referee and the animators run; the shots are the benchmark's, all five at
@@ -97,7 +109,7 @@ void BM_RaceFrame(benchmark::State& state) {
           for (const auto& shooter : scene.race.referee->GetShooters()) holes += shooter.currentChunkIndex;
           Parvenza::App::EndRace(scene.race);
         }
-        fight = Parvenza::App::BeginRace(scene.race, static_cast<int>(races % 5) + 1, Parvenza::App::OpponentRoster::Load());
+        fight = Parvenza::App::BeginRace(scene.race, static_cast<int>(races % 5) + 1);
         Parvenza::Input::InputSystem::Toggle(false);
         ++races;
       }
@@ -118,6 +130,10 @@ void BM_RaceFrame(benchmark::State& state) {
       Platform::Time::SetTimeScale(1);
     }
     for (const auto& shooter : scene.race.referee->GetShooters()) holes += shooter.currentChunkIndex;
+  }
+  if (!cameraReady) {
+    state.SkipWithError("the service registry never initialised: the camera stood still");
+    return;
   }
   if (race.size() < kFramesInFlight / 2) {
     state.SkipWithError("too few frames with five balls in flight");

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "game/chest/PoseBindings.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
+#include "game/ui/PoseBindings.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
@@ -20,6 +21,11 @@ using Platform::Vector2;
 
 namespace Look = Ui::Look;
 namespace Palette = Ui::Look::Palette;
+using Ui::PoseBindings;
+using Ui::Layout::Box;
+using Ui::Layout::Fill;
+using Ui::Look::Paint;
+using Property = Ui::PoseBindings::Property;
 
 // The room's own colours beside the shared palette: warm wooden chests.
 constexpr Color kWood{0.66f, 0.38f, 0.18f, 1};
@@ -30,43 +36,6 @@ constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
 constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 0.94f};
 constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.97f};
 constexpr Color kFlash{1.0f, 0.97f, 0.85f, 1};
-
-// A rectangle anchored at a point of its parent, placed by the same point of its own.
-Platform::RectTransform* Place(SceneObject* object, Vector2 anchor, Vector2 size, Vector2 position) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin(anchor);
-  rect->SetAnchorMax(anchor);
-  rect->SetPivot(anchor);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::RectTransform* Fill(SceneObject* object) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-  return rect;
-}
-
-SceneObject* Box(const char* name, SceneObject* parent, Vector2 anchor, Vector2 size, Vector2 position) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  Place(object, anchor, size, position);
-  return object;
-}
-
-Platform::Image* Paint(SceneObject* object, Color color, float radius, bool shadow = false, bool hits = false) {
-  auto* image = object->AddComponent<Platform::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(radius);
-  image->SetDropShadow(shadow);
-  image->SetRaycastTarget(hits);
-  return image;
-}
 
 Platform::Text* Label(SceneObject* object, std::string text, int size, bool bold, Color color = Palette::kPaper) {
   auto* label = object->AddComponent<Platform::Text>(std::move(text));
@@ -103,7 +72,7 @@ void CoinIcon(SceneObject* parent, Vector2 position, float size) {
 
 // A key: a round bow and a shaft with a bit.
 SceneObject* KeyIcon(const std::string& name, SceneObject* parent, Vector2 position) {
-  SceneObject* key = Box(name.c_str(), parent, {0, 0.5f}, {64, 40}, position);
+  SceneObject* key = Box(name, parent, {0, 0.5f}, {64, 40}, position);
   SceneObject* bow = Box("Bow", key, {0, 0.5f}, {32, 32}, {0, 0});
   Paint(bow, Palette::kCoin, 16);
   SceneObject* hole = Box("Hole", bow, {0.5f, 0.5f}, {12, 12}, {0, 0});
@@ -118,7 +87,7 @@ SceneObject* KeyIcon(const std::string& name, SceneObject* parent, Vector2 posit
 ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
                            const std::shared_ptr<Platform::AnimatorController>& controller) {
   const float size = ChestRoomFactory::kChestSize;
-  SceneObject* object = Box(("Chest" + std::to_string(index)).c_str(), grid, {0, 1}, {size, size}, position);
+  SceneObject* object = Box("Chest" + std::to_string(index), grid, {0, 1}, {size, size}, position);
   // The whole cell takes the tap, even where the chest's shape leaves space.
   object->AddComponent<Platform::Image>()->SetColor({0, 0, 0, 0});
   auto* button = object->AddComponent<Platform::Button>();
@@ -158,9 +127,9 @@ ChestBehaviour* BuildChest(SceneObject* grid, int index, Vector2 position,
   skin->SetActive(false);
 
   auto* view = object->AddComponent<PoseBindings>(animator);
-  view->BindScale("Scale", body);
-  view->BindAlpha("Closed", closedGroup);
-  view->BindAlpha("Opened", openedGroup);
+  view->Bind("Scale", body, Property::Scale);
+  view->Bind("Closed", closed, Property::Fade);
+  view->Bind("Opened", opened, Property::Fade);
 
   auto* chest = object->AddComponent<ChestBehaviour>();
   chest->SetReferences(animator, cashText, skinImage);
@@ -194,7 +163,7 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   // What the room shows fades in when it opens; the input switch of the room is at once.
   SceneObject* content = SceneObject::Create("Content", root);
   Fill(content);
-  auto* contentGroup = content->AddComponent<Platform::PanelGroup>();
+  content->AddComponent<Platform::PanelGroup>();
 
   // ---- Counters, below the top safe area ----
   Look::CounterView coinCounter = Look::Counter(content, "Coins", Palette::kCoin, -1);
@@ -270,8 +239,8 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   Platform::Animator* moreKeysAnimator = Animate(moreKeysObject, moreKeysController);
   // The pulse moves the holder, so the button's own pop on a tap stays its own.
   auto* moreKeysView = moreKeysObject->AddComponent<PoseBindings>(moreKeysAnimator);
-  moreKeysView->BindScale("Scale", moreKeys);
-  moreKeysView->BindAlpha("Dim", lockedGroup);
+  moreKeysView->Bind("Scale", moreKeys, Property::Scale);
+  moreKeysView->Bind("Dim", locked, Property::Fade);
   moreKeysButton->OnClick.AddPersistent(room, &ChestManager::ClickGetKeys);
 
   const Vector2 closeSize{220, Look::kBigButtonSize.y};
@@ -289,8 +258,8 @@ ChestManager* ChestRoomFactory::Build(SceneObject* parent, Skins::SkinSystem* sk
   flashGroup->SetBlocksRaycasts(false);
   flashGroup->SetInteractable(false);
   auto* roomView = root->AddComponent<PoseBindings>(roomAnimator);
-  roomView->BindAlpha("Flash", flashGroup);
-  roomView->BindAlpha("Fade", contentGroup);
+  roomView->Bind("Flash", flash, Property::Fade);
+  roomView->Bind("Fade", content, Property::Fade);
 
   room->SetCloseBttn(closeGroup);
   room->SetKeysHolder(keysGroup);

@@ -178,6 +178,7 @@ Platform::Routine GameRoutine::FakeLoading() {
 }
 
 Platform::Routine GameRoutine::StartCooldown() {
+  Call(_race.startCooldown);
   if (auto* menus = _gameMenuBehaviour.Get()) co_await menus->WaitForCountdown(_currentGameMode);
 }
 

@@ -51,6 +51,8 @@ class GameRoutine : public Platform::Component {
     // Recolours the built course in the world cup's current country.
     std::function<void()> setWorldCupBiome;
     std::function<void(GameMode mode)> setBigReward;
+    // Before the countdown: the camera glides to the race-start framing.
+    std::function<void()> startCooldown;
     // Every swing input on or off.
     std::function<void(bool on)> toggleInputs;
     // The referee's race, to its end.

@@ -4,8 +4,9 @@
 
 #include "game/menus/GameMenuBehaviour.h"
 #include "game/menus/MenuScreens.h"
-#include "game/ui/AnimatedPanel.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
+#include "game/ui/PoseBindings.h"
 #include "game/ui/RaceHud.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Animation.h"
@@ -22,15 +23,20 @@ namespace {
 // A group of buttons of the end screen, in the lower third; hidden until SetVictoryBttns.
 Platform::PanelGroup* ButtonSet(SceneObject* parent, const char* name) {
   SceneObject* object = SceneObject::Create(name, parent);
-  auto* rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
+  Layout::Fill(object);
   auto* group = object->AddComponent<Platform::PanelGroup>();
   group->SetAlpha(0);
   group->SetInteractable(false);
   group->SetBlocksRaycasts(false);
   return group;
+}
+
+// Hangs a piece of the header from the top centre, its centre `below` units under the counters.
+void BelowCounters(SceneObject* object, float below) {
+  Platform::RectTransform* rect = Layout::RectOf(object);
+  rect->SetAnchorMin({0.5f, 1});
+  rect->SetAnchorMax({0.5f, 1});
+  rect->SetAnchoredPosition({0, -Look::kSafeTop - Look::kCounterSize.y - below});
 }
 
 // A rewarded button: an animator dims it while no ad is ready ("locked").
@@ -39,7 +45,7 @@ Platform::Animator* Rewarded(Platform::Button* button) {
   SceneObject* object = button->Owner();
   auto* animator = controller ? object->AddComponent<Platform::Animator>(controller)
                               : object->AddComponent<Platform::Animator>();
-  object->AddComponent<AnimatedPanel>(animator);
+  AnimatePanel(object, animator);
   return animator;
 }
 
@@ -51,10 +57,7 @@ void Wire(Platform::Button* button, GameMenuBehaviour* menus, void (GameMenuBeha
 
 GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   SceneObject* root = SceneObject::Create("Menus", canvas);
-  auto* rootRect = root->AddComponent<Platform::RectTransform>();
-  rootRect->SetAnchorMin({0, 0});
-  rootRect->SetAnchorMax({1, 1});
-  rootRect->SetSizeDelta({0, 0});
+  Layout::Fill(root);
   GameMenuBehaviour::Refs refs;
   refs.mainCanvas = root->AddComponent<Platform::PanelGroup>();
   refs.mainAnimator = root->AddComponent<Platform::Animator>(Platform::AnimatorController::Load("Animation/Menus"));
@@ -73,40 +76,25 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   Look::TransitionOf(header)->SetSlide({0, 160});
   Platform::Image* regular = Look::Panel(header, "RaceHeader", {420, 96}, {0, 0});
   regular->SetRaycastTarget(false);
-  {
-    auto* rect = regular->GetRectTransform();
-    rect->SetAnchorMin({0.5f, 1});
-    rect->SetAnchorMax({0.5f, 1});
-    rect->SetAnchoredPosition({0, -Look::kSafeTop - Look::kCounterSize.y - 100});
-  }
+  BelowCounters(regular->Owner(), 100);
   refs.regularRaceHeader.push_back(regular->Owner()->AddComponent<Platform::PanelGroup>());
   refs.raceNbr = Look::Label(regular->Owner(), "RaceNumber", "RACE 1/100", Look::kFontMedium, {420, 96});
   refs.raceNbr->SetFontStyle(Platform::FontStyle::Bold);
 
   Platform::Image* worldCup = Look::Panel(header, "WorldCupHeader", {520, 96}, {0, 0}, Palette::kReward);
   worldCup->SetRaycastTarget(false);
-  worldCup->GetRectTransform()->SetAnchorMin({0.5f, 1});
-  worldCup->GetRectTransform()->SetAnchorMax({0.5f, 1});
-  worldCup->GetRectTransform()->SetAnchoredPosition({0, -Look::kSafeTop - Look::kCounterSize.y - 100});
+  BelowCounters(worldCup->Owner(), 100);
   auto* worldCupGroup = worldCup->Owner()->AddComponent<Platform::PanelGroup>();
   worldCupGroup->SetAlpha(0);
   refs.worldCupRaceHeader.push_back(worldCupGroup);
-  SceneObject* flag = SceneObject::Create("Flag", worldCup->Owner());
-  auto* flagRect = flag->AddComponent<Platform::RectTransform>();
-  flagRect->SetSizeDelta({96, 64});
-  flagRect->SetAnchoredPosition({-190, 0});
+  SceneObject* flag = Layout::Node("Flag", worldCup->Owner(), {96, 64}, {-190, 0});
   refs.currentWorldFlag = flag->AddComponent<Platform::Image>();
   refs.currentWorldFlag->SetRaycastTarget(false);
   refs.currentWorldName = Look::Label(worldCup->Owner(), "Country", "", Look::kFontMedium, {360, 96}, {50, 0});
   refs.currentWorldName->SetFontStyle(Platform::FontStyle::Bold);
 
   ProgressBar bar = RaceHud::BuildProgressBar(header, 0);
-  {
-    auto* rect = bar.group->Owner()->GetComponent<Platform::RectTransform>();
-    rect->SetAnchorMin({0.5f, 1});
-    rect->SetAnchorMax({0.5f, 1});
-    rect->SetAnchoredPosition({0, -Look::kSafeTop - Look::kCounterSize.y - 230});
-  }
+  BelowCounters(bar.group->Owner(), 230);
   refs.progressBar = bar.group;
   refs.progressionKeys = bar.keys;
   screens->Map(header, {"Home", "Tuto", "Victory", "Defeat"});
@@ -114,13 +102,8 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   // Home: the whole screen is the tap target; the prompt sits where a thumb rests.
   SceneObject* home = Look::Screen(root, "HomeScreen");
   SceneObject* tapArea = SceneObject::Create("TapArea", home);
-  {
-    auto* rect = tapArea->AddComponent<Platform::RectTransform>();
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-    tapArea->AddComponent<Platform::Image>()->SetColor(Platform::Color::Clear());
-  }
+  Layout::Fill(tapArea);
+  tapArea->AddComponent<Platform::Image>()->SetColor(Platform::Color::Clear());
   auto* tap = tapArea->AddComponent<Platform::Button>();
   Platform::Image* prompt = Look::Panel(home, "TapPrompt", Look::kBigButtonSize, {0, Look::kActionY}, Palette::kAction);
   prompt->SetCornerRadius(Look::kButtonRadius);
@@ -136,12 +119,7 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
 
   // The first race's tutorial: over the home screen, the pointer goes through to its tap area.
   SceneObject* tutorial = SceneObject::Create("Tutorial", root);
-  {
-    auto* rect = tutorial->AddComponent<Platform::RectTransform>();
-    rect->SetAnchorMin({0, 0});
-    rect->SetAnchorMax({1, 1});
-    rect->SetSizeDelta({0, 0});
-  }
+  Layout::Fill(tutorial);
   refs.tutoCanvas = tutorial->AddComponent<Platform::PanelGroup>();
   refs.tutoCanvas->SetAlpha(0);
   refs.tutoCanvas->SetBlocksRaycasts(false);
@@ -166,11 +144,8 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   lost->SetColor(Palette::kDanger);
   screens->Map(won->Owner(), {"Victory"});
   screens->Map(lost->Owner(), {"Defeat"});
-  SceneObject* fx = SceneObject::Create("VictoryFx", end);
+  SceneObject* fx = Layout::Node("VictoryFx", end, {640, 640}, {0, 160});
   {
-    auto* rect = fx->AddComponent<Platform::RectTransform>();
-    rect->SetSizeDelta({640, 640});
-    rect->SetAnchoredPosition({0, 160});
     auto* glow = fx->AddComponent<Platform::Image>();
     glow->SetColor({1, 0.85f, 0.3f, 0.25f});
     glow->SetCornerRadius(320);

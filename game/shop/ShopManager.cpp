@@ -12,6 +12,7 @@
 #include "core/services/ServicesManagerEvents.h"
 #include "core/tools/Shuffler.h"
 #include "game/economy/CoinSystem.h"
+#include "game/flow/GameRoutine.h"
 #include "game/glue/Analparvenza.h"
 #include "game/glue/GameSettings.h"
 #include "game/shop/ShopItem.h"
@@ -386,7 +387,7 @@ void ShopManager::SetCoinsCount() {
 
 void ShopManager::SetKeysCount() {
   // The races played towards the next chest race (every fourth race is one).
-  const int level = DataSave::Get<int>(kPlayerLevelKey, 0);
+  const int level = GameRoutine::CurrentLevel();
   const int keys = level > 0 ? level % 4 : 0;
   for (const auto* icons : {&_charactersKeysSceneObjects, &_clubKeysSceneObjects})
     for (int i = 0; i < static_cast<int>(icons->size()); ++i) SetActive((*icons)[i].Get(), i < keys);

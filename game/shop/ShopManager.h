@@ -66,8 +66,6 @@ class ShopManager : public Platform::Component {
   static constexpr int MAX_PRICE = 2080;
   static constexpr const char* kCoinPriceKey = "CURRENT_COIN_PRICE";
   static constexpr const char* kClubCoinPriceKey = "CURRENT_CLUB_COIN_PRICE";
-  // The race counter of the game routine (the races played towards the next chest race).
-  static constexpr const char* kPlayerLevelKey = "PLAYER_LEVEL";
   static constexpr const char* kRewardedLocation = "shop skin";
   static constexpr const char* kMenuName = "shop";
   static constexpr int kCategoryCount = 3;

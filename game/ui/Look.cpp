@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/ui/Layout.h"
 #include "game/ui/PressReaction.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Engine.h"
@@ -12,6 +13,7 @@ namespace Parvenza::Ui::Look {
 
 using Platform::SceneObject;
 using Platform::Vector2;
+using Layout::Fill;
 
 namespace {
 
@@ -19,27 +21,6 @@ namespace {
 constexpr float kCounterOverhang = 4;
 // A blend: a taller phone keeps the width, a desktop window keeps the height in view.
 constexpr float kMatchWidthOrHeight = 0.5f;
-
-Platform::RectTransform* RectOf(SceneObject* object) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  return rect ? rect : object->AddComponent<Platform::RectTransform>();
-}
-
-Platform::RectTransform* Centered(SceneObject* object, Vector2 size, Vector2 position) {
-  auto* rect = RectOf(object);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::RectTransform* Fill(SceneObject* object) {
-  auto* rect = RectOf(object);
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-  return rect;
-}
 
 // Screen pixels per unit of the canvas above the object; a template has none yet, so the scale
 // a canvas of Canvas() would take on this screen.
@@ -86,20 +67,22 @@ SceneObject* Screen(SceneObject* parent, std::string name) {
   return object;
 }
 
-Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vector2 position, Platform::Color color) {
-  SceneObject* object = SceneObject::Create(std::move(name), parent);
-  Centered(object, size, position);
+Platform::Image* Paint(SceneObject* object, Platform::Color color, float radius, bool shadow, bool hits) {
   auto* image = object->AddComponent<Platform::Image>();
   image->SetColor(color);
-  image->SetCornerRadius(kPanelRadius);
-  image->SetDropShadow(true);
+  image->SetCornerRadius(radius);
+  image->SetDropShadow(shadow);
+  image->SetRaycastTarget(hits);
   return image;
+}
+
+Platform::Image* Panel(SceneObject* parent, std::string name, Vector2 size, Vector2 position, Platform::Color color) {
+  return Paint(Layout::Node(std::move(name), parent, size, position), color, kPanelRadius, true, true);
 }
 
 Platform::Text* Label(SceneObject* parent, std::string name, std::string text, int fontSize, Vector2 size,
                       Vector2 position, Platform::Color color) {
-  SceneObject* object = SceneObject::Create(std::move(name), parent);
-  Centered(object, size, position);
+  SceneObject* object = Layout::Node(std::move(name), parent, size, position);
   auto* label = object->AddComponent<Platform::Text>(std::move(text));
   label->SetFontSize(fontSize);
   label->SetAlignment(Platform::TextAnchor::MiddleCenter);
@@ -157,8 +140,8 @@ CounterView Counter(SceneObject* parent, std::string name, Platform::Color iconC
 
   // The icon disc overlaps the plate's left end, as casual games show their currencies.
   const float disc = kCounterSize.y + 2 * kCounterOverhang;
-  SceneObject* iconObject = SceneObject::Create("Icon", view.root);
-  Centered(iconObject, {disc, disc}, {-kCounterSize.x / 2 + disc / 2 - kCounterOverhang, 0});
+  SceneObject* iconObject =
+      Layout::Node("Icon", view.root, {disc, disc}, {-kCounterSize.x / 2 + disc / 2 - kCounterOverhang, 0});
   view.icon = iconObject->AddComponent<Platform::Image>();
   view.icon->SetColor(iconColor);
   view.icon->SetCornerRadius(disc / 2);

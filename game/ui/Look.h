@@ -80,6 +80,10 @@ Platform::SceneObject* Canvas(std::string name, int sortingOrder = 0);
 // A screen: a rectangle filling its parent, with a panel group and a transition. Starts shown.
 Platform::SceneObject* Screen(Platform::SceneObject* parent, std::string name);
 
+// A rounded rectangle painted on an object whose rectangle is placed already: with a soft
+// shadow or flat, taking pointer hits or letting them through.
+Platform::Image* Paint(Platform::SceneObject* object, Platform::Color color, float radius, bool shadow = false,
+                       bool hits = false);
 // A rounded panel with a soft shadow, centred at `position`.
 Platform::Image* Panel(Platform::SceneObject* parent, std::string name, Platform::Vector2 size,
                        Platform::Vector2 position = {0, 0}, Platform::Color color = Palette::kPanel);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "game/ui/AnimatedPanel.h"
+#include "game/ui/Layout.h"
+#include "game/ui/PoseBindings.h"
 #include "game/ui/LeaderboardEntry.h"
 #include "game/ui/Look.h"
 #include "game/ui/PerfectModeAnimator.h"
@@ -34,7 +35,7 @@ Platform::Animator* AnimatorOn(SceneObject* object, const char* controllerPath) 
   auto controller = Controller(controllerPath);
   auto* animator = controller ? object->AddComponent<Platform::Animator>(controller)
                               : object->AddComponent<Platform::Animator>();
-  object->AddComponent<AnimatedPanel>(animator);
+  AnimatePanel(object, animator);
   return animator;
 }
 
@@ -46,18 +47,13 @@ Leaderboard BuildLeaderboard(SceneObject* parent, int rows) {
   Platform::Image* panel = Look::Panel(parent, "Leaderboard", {kRowSize.x + 24, height});
   panel->SetRaycastTarget(false);
   board.root = panel->Owner();
-  auto* rect = panel->GetRectTransform();
-  rect->SetAnchorMin({0, 1});
-  rect->SetAnchorMax({0, 1});
-  rect->SetPivot({0, 1});
   // Below the counters' row.
-  rect->SetAnchoredPosition({Look::kMargin, -Look::SafeTop(parent) - Look::kCounterSize.y - 32});
+  Layout::Place(board.root, {0, 1}, {kRowSize.x + 24, height},
+                {Look::kMargin, -Look::SafeTop(parent) - Look::kCounterSize.y - 32});
 
   for (int i = 0; i < rows; ++i) {
-    SceneObject* row = SceneObject::Create("Row" + std::to_string(i + 1), board.root);
-    auto* rowRect = row->AddComponent<Platform::RectTransform>();
-    rowRect->SetSizeDelta(kRowSize);
-    rowRect->SetAnchoredPosition({0, height / 2 - 12 - kRowSize.y * (i + 0.5f)});
+    SceneObject* row =
+        Layout::Node("Row" + std::to_string(i + 1), board.root, kRowSize, {0, height / 2 - 12 - kRowSize.y * (i + 0.5f)});
     Platform::Text* rank = Look::Label(row, "Rank", std::to_string(i + 1), Look::kFontSmall, {48, kRowSize.y},
                                        {-kRowSize.x / 2 + 24, 0});
     rank->SetFontStyle(Platform::FontStyle::Bold);
@@ -86,10 +82,7 @@ PerfectModeAnimator* BuildScoreBanner(SceneObject* parent) {
 ProgressBar BuildProgressBar(SceneObject* parent, float y) {
   ProgressBar bar;
   constexpr float kSlot = 96, kGap = 40;
-  SceneObject* root = SceneObject::Create("ProgressBar", parent);
-  auto* rect = root->AddComponent<Platform::RectTransform>();
-  rect->SetSizeDelta({kGroupSize * kSlot + (kGroupSize - 1) * kGap, kSlot + 24});
-  rect->SetAnchoredPosition({0, y});
+  SceneObject* root = Layout::Node("ProgressBar", parent, {kGroupSize * kSlot + (kGroupSize - 1) * kGap, kSlot + 24}, {0, y});
   bar.group = root->AddComponent<Platform::PanelGroup>();
 
   // A track behind the slots, so they read as one bar.

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "game/presentation/ManualRotator.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
+#include "game/ui/PoseBindings.h"
 #include "game/ui/ScreenTransition.h"
-#include "game/worldcup/AnimatedProperties.h"
 #include "game/worldcup/WorldAnimator.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
@@ -18,7 +19,9 @@ namespace {
 using Platform::Color;
 using Platform::SceneObject;
 using Platform::Vector2;
-using Property = AnimatedProperties::Property;
+using Property = Ui::PoseBindings::Property;
+using Ui::Layout::Fill;
+using Ui::Layout::Node;
 
 namespace Look = Ui::Look;
 namespace LookPalette = Ui::Look::Palette;
@@ -32,23 +35,6 @@ constexpr Color kWon{1.0f, 0.79f, 0.2f, 1};
 constexpr Color kNotWon{0.55f, 0.6f, 0.66f, 1};
 constexpr Color kCurrent{0.95f, 0.3f, 0.36f, 1};
 }  // namespace Palette
-
-void Fill(SceneObject* object) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin({0, 0});
-  rect->SetAnchorMax({1, 1});
-  rect->SetSizeDelta({0, 0});
-  rect->SetAnchoredPosition({0, 0});
-}
-
-SceneObject* Node(const char* name, SceneObject* parent, Vector2 size, Vector2 position) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  auto* rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return object;
-}
 
 Platform::Image* Flag(SceneObject* parent, Vector2 size, Vector2 position) {
   Platform::Image* flag = Look::Panel(parent, "Flag", size, position, Color::White());
@@ -70,6 +56,14 @@ Platform::Button* RewardedButton(SceneObject* parent, const char* name, const ch
 
 std::shared_ptr<const Platform::AnimatorController> Controller(const char* name) {
   return Platform::AnimatorController::Load(std::string("WorldCup/") + name);
+}
+
+// The screens' bindings read a channel their controller lacks as 0: each binding is made only
+// for channels every state animates.
+Ui::PoseBindings* Bindings(SceneObject* object) {
+  auto* bindings = object->AddComponent<Ui::PoseBindings>();
+  bindings->SetLacking(Ui::PoseBindings::Lacking::ReadsZero);
+  return bindings;
 }
 
 Platform::Animator* AddAnimator(SceneObject* object, const char* controller) {
@@ -116,11 +110,11 @@ Globe BuildGlobe(const std::vector<WorldItemPtr>& countries) {
   tilt->Transform().SetLocalRotation(Platform::Quaternion::Euler(WorldCupScreen::kGlobeTilt, 0, 0));
   SceneObject* spinner = SceneObject::Create("Spinner", tilt);
   Platform::Animator* animator = AddAnimator(spinner, "Globe");
-  auto* props = spinner->AddComponent<AnimatedProperties>();
+  auto* props = Bindings(spinner);
   props->Bind("Spin", spinner, Property::Yaw);
   SceneObject* earth = SceneObject::Create("Earth", spinner);
   earth->SetLayer(WorldCupScreen::kGlobeLayer);
-  props->Bind("Pulse", earth, Property::Scale);
+  props->Bind("Pulse", earth, Property::Scale3D);
   auto* rotator = earth->AddComponent<ManualRotator>();
   rotator->SetTuning(1.2f, 0.15f, 1, 0.25f, 6);
   earth->AddComponent<Platform::MeshFilter>()->SetSharedMesh(Platform::Mesh::Sphere(WorldCupScreen::kGlobeRadius, 32, 16));
@@ -158,9 +152,9 @@ SceneObject* PopupCard(const char* name, SceneObject* canvas, const std::string&
   Look::PopupView view = Look::Popup(canvas, name, panelSize);
   if (auto* transition = Look::TransitionOf(view.root)) transition->SetEnabled(false);
   *animator = AddAnimator(view.root, "Popup");
-  auto* props = view.root->AddComponent<AnimatedProperties>();
+  auto* props = Bindings(view.root);
   props->Bind("Alpha", view.root, Property::Alpha);
-  props->Bind("Scale", view.panel->Owner(), Property::Scale);
+  props->Bind("Scale", view.panel->Owner(), Property::Scale3D);
   view.panel->SetColor(LookPalette::kPanelLight);
   Platform::Text* heading = Look::Label(view.panel->Owner(), "Title", title, Look::kFontLarge, {panelSize.x - 40, 90},
                                         {0, panelSize.y / 2 - 70}, LookPalette::kInk);
@@ -200,7 +194,7 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   group->SetBlocksRaycasts(false);
   Platform::Animator* screenAnimator = AddAnimator(screen, "Screen");
   screen->AddComponent<WorldAnimator>()->SetWorldCupManager(parts.manager);
-  auto* props = screen->AddComponent<AnimatedProperties>();
+  auto* props = Bindings(screen);
   // The screen fades in and out with its animator; whether it takes clicks is the manager's.
   props->Bind("Screen", screen, Property::Fade);
   Platform::Image* backdrop = Look::Panel(screen, "Backdrop", {0, 0}, {0, 0}, Palette::kBackdrop);
@@ -218,7 +212,7 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   Fill(globeImage->Owner());
   globeImage->SetTexture(globe.texture);
   globeImage->SetRaycastTarget(false);
-  props->Bind("Globe", globeView, Property::Scale);
+  props->Bind("Globe", globeView, Property::Scale3D);
 
   // Header: title, close button, countries won.
   Platform::Text* title = Look::Title(screen, "Title", "WORLD CUP", 40);
@@ -261,7 +255,7 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   refs.changeCountryBttnAnimator = AddAnimator(change->Owner(), "RewardButton");
   refs.instantPlayBttnAnimator = AddAnimator(instant->Owner(), "RewardButton");
   for (Platform::Button* rewarded : {change, instant}) {
-    auto* dim = rewarded->Owner()->AddComponent<AnimatedProperties>();
+    auto* dim = Bindings(rewarded->Owner());
     dim->Bind("Alpha", rewarded->Owner(), Property::Alpha);
   }
   refs.bttns = {play->Owner(), change->Owner(), instant->Owner()};
@@ -271,7 +265,7 @@ WorldCupScreen::Parts WorldCupScreen::Build(const Options& options) {
   bannerCard->SetRaycastTarget(false);
   SceneObject* banner = bannerCard->Owner();
   props->Bind("Banner", banner, Property::Alpha);
-  props->Bind("BannerScale", banner, Property::Scale);
+  props->Bind("BannerScale", banner, Property::Scale3D);
   Platform::Text* won = Look::Label(banner, "Heading", "COUNTRY WON!", Look::kFontMedium, {560, 70}, {0, 100},
                                     LookPalette::kAction);
   won->SetFontStyle(Platform::FontStyle::Bold);
@@ -335,7 +329,7 @@ SceneObject* WorldCupScreen::BuildHomeButton(SceneObject* parent, WorldCupManage
   ready->SetCornerRadius(16);
   ready->SetRaycastTarget(false);
   Platform::Animator* animator = AddAnimator(face, "HomeButton");
-  auto* props = face->AddComponent<AnimatedProperties>();
+  auto* props = Bindings(face);
   props->Bind("Lock", lock->Owner(), Property::Alpha);
   props->Bind("Ready", ready->Owner(), Property::Alpha);
   if (manager) {

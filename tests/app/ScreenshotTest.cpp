@@ -58,15 +58,14 @@ TEST(GameScreenshot, WritesThePictureOfItsWindowAfterTheFrames) {
   PictureCheck picture = PictureCheck::Load(file);
   ASSERT_EQ(picture.Width(), 720);
   ASSERT_EQ(picture.Height(), 1280);
-  // The game has no screen of its own yet: its scene's sky above the course's water, both blue.
-  // Picture coordinates start at the bottom left.
+  // The home screen over the course: the sky, blue, at the top; the green tap prompt in the lower
+  // third. Picture coordinates start at the bottom left.
   const Platform::Color sky = picture.At({710, 1270});
-  const Platform::Color water = picture.At({10, 10});
-  for (Platform::Color blue : {sky, water}) {
-    EXPECT_GT(blue.b, blue.r);
-    EXPECT_GT(blue.b, blue.g);
-  }
-  EXPECT_GT(sky.r + sky.g + sky.b, water.r + water.g + water.b + 0.1f) << "the sky is lighter than the water";
+  EXPECT_GT(sky.b, sky.r);
+  EXPECT_GT(sky.b, sky.g);
+  const Platform::Color prompt = picture.At({160, 240});  // left of its label
+  EXPECT_GT(prompt.g, prompt.r + 0.2f) << "the tap prompt is the action green";
+  EXPECT_GT(prompt.g, prompt.b + 0.2f);
 }
 
 TEST(GameScreenshot, WithoutADisplayIsRefusedWithAReason) {

@@ -93,6 +93,10 @@ bool XvfbDisplay::Start(std::string& error, int width, int height) {
     _previousDisplay = previous;
   }
   setenv("DISPLAY", _display.c_str(), 1);
+  // Mesa's software OpenGL on one thread unless the caller chose otherwise: its worker threads
+  // are not built with the sanitisers, and the leak checker's tracer crashes among them on a
+  // loaded machine.
+  setenv("LP_NUM_THREADS", "0", 0);
   return true;
 }
 

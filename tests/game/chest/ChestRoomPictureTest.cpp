@@ -6,6 +6,7 @@
 #include "game/ui/Look.h"
 #include "platform/Resources.h"
 #include "platform/UI.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/platform/window/WindowTestFixture.h"
 #include "tests/support/PictureCheck.h"
 
@@ -22,8 +23,8 @@ class ChestRoomPictureTest : public WindowTest {
   // The screen point (origin lower-left, as the picture is read) at the centre of a named object.
   Platform::Vector2 CentreOf(const std::string& path) const {
     Platform::SceneObject* object = room->Owner()->FindChild(path);
-    const auto corners = object->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    if (!object) ADD_FAILURE() << "no object " << path;
+    return object ? UiProbe::CentreOf(*object) : Platform::Vector2{0, 0};
   }
 
   Parvenza::Chest::ChestManager* room = nullptr;

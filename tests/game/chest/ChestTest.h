@@ -24,6 +24,7 @@
 #include "platform/SdkMediation.h"
 #include "platform/UI.h"
 #include "tests/game/skins/SkinsTest.h"
+#include "tests/game/support/UiProbe.h"
 
 class ChestTest : public SkinsTest {
  protected:
@@ -93,14 +94,8 @@ class ChestTest : public SkinsTest {
   // the tap reached that object.
   bool Tap(const std::string& path) {
     Platform::SceneObject* target = Find(path);
-    auto* rect = target ? target->GetComponent<Platform::RectTransform>() : nullptr;
-    if (!rect) {
-      ADD_FAILURE() << "no object " << path;
-      return false;
-    }
-    const auto corners = rect->GetWorldCorners();
-    const bool hit =
-        events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}) == target;
+    if (!target) ADD_FAILURE() << "no object " << path;
+    const bool hit = target && UiProbe::Tap(*events, target);
     Step();
     return hit;
   }

@@ -18,6 +18,7 @@
 #include "platform/Resources.h"
 #include "platform/UI.h"
 #include "tests/game/glue/GameServicesTest.h"
+#include "tests/game/support/UiProbe.h"
 
 namespace {
 
@@ -92,10 +93,9 @@ class GameRoutineTest : public GameServicesTest {
     GameServicesTest::SetUp();
     Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
     Selvik::Shell::MainThreadExecutor::initEngineThread(false);
-    Platform::Device::Settings().screenWidth = 720;
-    Platform::Device::Settings().screenHeight = 1280;
-    canvas = Parvenza::Ui::Look::Canvas("Canvas");
-    events = SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+    const UiProbe::Screen screen = UiProbe::PortraitScreen();
+    canvas = screen.canvas;
+    events = screen.events;
     menus = Parvenza::Ui::GameMenuLayout::Build(canvas, 5);
   }
 
@@ -125,8 +125,7 @@ class GameRoutineTest : public GameServicesTest {
     if (!object || !object->ActiveInHierarchy()) return false;
     auto* button = object->GetComponent<Platform::Button>();
     if (!button || !button->IsInteractable()) return false;
-    const auto corners = object->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    return events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}) == object;
+    return UiProbe::Tap(*events, object);
   }
   // Pumps frames until the button takes a tap.
   void TapWhenReady(const std::string& path) {

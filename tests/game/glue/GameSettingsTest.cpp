@@ -19,6 +19,7 @@
 #include "services/consent/SelvikGDPRPopUp.h"
 #include "services/consent/UserData.h"
 #include "tests/game/glue/GameServicesTest.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/support/LoopbackServer.h"
 
 namespace {
@@ -61,10 +62,8 @@ class GameSettingsTest : public GameServicesTest {
   // A tap on the centre of the named object of the panel, through the event system.
   bool Tap(GameSettings& panel, const std::string& path) {
     Platform::SceneObject* target = panel.Owner()->FindChild(path);
-    auto* rect = target ? target->GetComponent<Platform::RectTransform>() : nullptr;
-    if (!rect) return false;
-    auto corners = rect->GetWorldCorners();
-    return events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2}) == target;
+    if (!target || !target->GetComponent<Platform::RectTransform>()) return false;
+    return UiProbe::Tap(*events, target);
   }
 
   // Whether a haptic reached the haptic handler since its reset (its first call logs).

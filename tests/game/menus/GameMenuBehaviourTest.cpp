@@ -14,6 +14,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -28,10 +29,9 @@ class GameMenuTest : public EngineTest {
     EngineTest::SetUp();
     // Rewarded displays settle through the main-thread executor, as in the game scene.
     Selvik::Shell::MainThreadExecutor::initEngineThread(false);
-    Platform::Device::Settings().screenWidth = 720;
-    Platform::Device::Settings().screenHeight = 1280;
-    canvas = Parvenza::Ui::Look::Canvas("Canvas");
-    events = SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+    const UiProbe::Screen screen = UiProbe::PortraitScreen();
+    canvas = screen.canvas;
+    events = screen.events;
     menus = Parvenza::Ui::GameMenuLayout::Build(canvas, 5);
     GameMenuBehaviour::Neighbours neighbours;
     neighbours.isRewardedReady = [this] { return rewardedReady; };
@@ -50,8 +50,7 @@ class GameMenuTest : public EngineTest {
   }
   // A tap on the object's centre, as a player's finger; true when it reached a button.
   bool Tap(const std::string& path) {
-    const auto corners = Find(path)->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    SceneObject* hit = events->Click({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    SceneObject* hit = events->Click(UiProbe::CentreOf(*Find(path)));
     if (hit && hit->Name() != path.substr(path.rfind('/') + 1)) ADD_FAILURE() << path << " tapped " << hit->Name();
     return hit != nullptr;
   }

@@ -5,6 +5,7 @@
 
 #include "ads/manager/AdsManager.h"
 #include "backoffice/requests/DataSave.h"
+#include "game/flow/GameRoutine.h"
 #include "game/worldcup/WorldCupManager.h"
 #include "platform/SdkMediation.h"
 #include "tests/game/shop/ShopTest.h"
@@ -187,6 +188,26 @@ TEST_F(ShopManagerTest, ARewardedAdUnlocksASkinOfTheShownCategoryForFree) {
   EXPECT_EQ(Platform::SdkMediation::CallCount("showRewardedVideo"), shows);
 }
 
+TEST_F(ShopManagerTest, ARewardThatFindsNoCandidateLeftUnlocksNothing) {
+  BuildCatalogue(2);
+  StartAds();
+  shop->OpenShopAt(1, kClubs);
+  // The ad plays for two seconds; meanwhile the last rewarded club is won elsewhere.
+  Platform::SdkMediation::ScriptRewardedShow(
+      {Platform::SdkShowStep::Opened(0), Platform::SdkShowStep::Rewarded(2), Platform::SdkShowStep::Closed(2)});
+  Tap(ShopFactory::kClubRewardedBttn);
+  skins->GetSkin(SkinType::CLUB, 10)->SetIsUnlocked(true);
+  const int shows = Platform::SdkMediation::CallCount("showRewardedVideo");
+  EXPECT_EQ(shows, 1);
+  Tap(ShopFactory::kClubRewardedBttn);  // a second tap during the ad opens no second show
+  StepFrames(20, 0.25);
+  EXPECT_EQ(Platform::SdkMediation::CallCount("showRewardedVideo"), shows);
+  EXPECT_FALSE(shop->IsHighlighting());
+  EXPECT_FALSE(skins->GetSkin(SkinType::CHARACTER, 10)->IsUnlocked()) << "another category wins nothing";
+  EXPECT_FALSE(skins->GetSkin(SkinType::CHARACTER, 11)->IsUnlocked());
+  EXPECT_EQ(Parvenza::Skins::SkinSystem::CurrentEquippedClubSkinId(), 0);
+}
+
 TEST_F(ShopManagerTest, WithoutAnAdsServiceRewardedButtonsReadAsNoAdReady) {
   BuildCatalogue(3);
   coins->AddInstant(130);
@@ -258,7 +279,7 @@ TEST_F(ShopManagerTest, SelectionNewMarksAndEquipping) {
 TEST_F(ShopManagerTest, CategoriesPagesCountersAndBadArguments) {
   BuildCatalogue(2);
   WorldCup({1, 3}, 2);
-  DataSave::Set(ShopManager::kPlayerLevelKey, 6);  // two races towards the next chest race
+  Parvenza::GameRoutine::SetCurrentLevel(6);  // two races towards the next chest race
   coins->AddInstant(45);
   shop->OpenShop();
 

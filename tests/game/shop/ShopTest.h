@@ -19,6 +19,7 @@
 #include "platform/Input.h"
 #include "platform/UI.h"
 #include "tests/game/skins/SkinsTest.h"
+#include "tests/game/support/UiProbe.h"
 
 class ShopTest : public SkinsTest {
  protected:
@@ -51,8 +52,7 @@ class ShopTest : public SkinsTest {
   void Tap(const std::string& path) { Tap(Control(path)); }
   void Tap(Platform::SceneObject* control) {
     ASSERT_NE(control, nullptr);
-    const auto corners = control->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    const Platform::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    const Platform::Vector2 centre = UiProbe::CentreOf(*control);
     Platform::Input::FeedPointerDown(0, centre);
     Platform::Input::FeedPointerUp(0, centre);
     Step();

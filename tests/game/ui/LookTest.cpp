@@ -9,6 +9,7 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -28,11 +29,7 @@ class LookTest : public EngineTest {
     events = SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
   }
 
-  // The screen position of a rectangle's centre.
-  static Vector2 CentreOf(const SceneObject* object) {
-    const auto corners = object->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-  }
+  static Vector2 CentreOf(const SceneObject* object) { return UiProbe::CentreOf(*object); }
 
   SceneObject* canvas = nullptr;
   Platform::EventSystem* events = nullptr;

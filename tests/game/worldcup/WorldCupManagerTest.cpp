@@ -5,7 +5,6 @@
 
 #include "ads/manager/AdsManager.h"
 #include "game/skins/SkinSystem.h"
-#include "game/worldcup/AnimatedProperties.h"
 #include "game/worldcup/WorldCupScreen.h"
 #include "platform/Engine.h"
 #include "platform/Device.h"
@@ -13,6 +12,7 @@
 #include "platform/Resources.h"
 #include "platform/SdkMediation.h"
 #include "platform/UI.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/game/worldcup/WorldCupTest.h"
 
 using namespace Parvenza::WorldCup;
@@ -21,16 +21,7 @@ using Selvik::Shell::DataSave;
 using Status = WorldCupManager::Status;
 using SkinType = Parvenza::SkinType;
 
-namespace {
-
-Platform::SceneObject* FindNamed(Platform::SceneObject* root, const std::string& name) {
-  if (root->Name() == name) return root;
-  for (Platform::SceneObject* child : root->Children())
-    if (auto* found = FindNamed(child, name)) return found;
-  return nullptr;
-}
-
-}  // namespace
+using UiProbe::FindNamed;
 
 // The world cup as the game scene builds it (shipped controllers and content), over countries
 // made in code, with the menus and the shop faked.
@@ -72,9 +63,7 @@ class WorldCupScreenTest : public WorldCupTest {
       ADD_FAILURE() << "no object " << name;
       return false;
     }
-    auto corners = target->GetComponent<Platform::RectTransform>()->GetWorldCorners();
-    Platform::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
-    return Platform::EventSystem::Current()->Click(centre) == target;
+    return UiProbe::Tap(*Platform::EventSystem::Current(), target);
   }
   bool ClickScreen(const std::string& name) { return Click(cup.screen, name); }
 

@@ -5,6 +5,7 @@
 #include "game/ui/Look.h"
 #include "platform/Resources.h"
 #include "platform/UI.h"
+#include "tests/game/support/UiProbe.h"
 #include "tests/platform/window/WindowTestFixture.h"
 #include "tests/support/PictureCheck.h"
 
@@ -12,12 +13,7 @@ using namespace Parvenza::WorldCup;
 
 namespace {
 
-Platform::SceneObject* FindNamed(Platform::SceneObject* root, const std::string& name) {
-  if (root->Name() == name) return root;
-  for (Platform::SceneObject* child : root->Children())
-    if (auto* found = FindNamed(child, name)) return found;
-  return nullptr;
-}
+using UiProbe::FindNamed;
 
 class WorldCupPictureTest : public WindowTest {
  protected:

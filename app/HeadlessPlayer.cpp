@@ -1,0 +1,325 @@
+#include "app/HeadlessPlayer.h"
+
+#include <cstdio>
+
+#include "core/services/ServicesManager.h"
+#include "game/chest/ChestBehaviour.h"
+#include "game/shop/ShopFactory.h"
+#include "game/worldcup/TropheeSkinPopup.h"
+#include "game/worldcup/WorldCupPopup.h"
+#include "platform/Animation.h"
+#include "platform/Engine.h"
+#include "platform/Time.h"
+#include "services/consent/SelvikGDPRPopUp.h"
+
+namespace Parvenza::App {
+namespace {
+
+using Platform::SceneObject;
+
+SceneObject* FindNamed(SceneObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->Name() == name) return root;
+  for (SceneObject* child : root->Children())
+    if (SceneObject* found = FindNamed(child, name)) return found;
+  return nullptr;
+}
+
+// The consent popup's ways forward, page by page: each accepts, or confirms what was chosen.
+constexpr const char* kConsentButtons[] = {"Pages/FirstOpen/Accept",     "Pages/FirstOpenSure/AcceptAll",
+                                           "Pages/ConsentChoice/Confirm", "Pages/Sure/Yes",
+                                           "Pages/SureSure/Ok",           "Pages/Notification/Close"};
+
+// Frames between two looks for the consent popup (a search of the whole scene).
+constexpr int kConsentCheckFrames = 15;
+// Taps on a screen that does not answer before the player gives up on it and closes it.
+constexpr int kMaxAttempts = 6;
+
+}  // namespace
+
+std::string ModeName(GameMode mode) {
+  switch (mode) {
+    case GameMode::REGULAR: return "regular";
+    case GameMode::CHEST: return "chest";
+    case GameMode::WORLD_CUP: return "world cup";
+  }
+  return "unknown";
+}
+
+std::string FormatRaceLine(const RaceLine& l) {
+  char line[256];
+  std::snprintf(line, sizeof line, "race %d: level %d, mode %s, rank %d%s, coins %d, keys %d, skins unlocked %d", l.race,
+                l.level, ModeName(l.mode).c_str(), l.rank, l.won ? " (won)" : "", l.coins, l.keys, l.skinsUnlocked);
+  return line;
+}
+
+std::string FormatSummary(const RunSummary& s) {
+  char line[320];
+  std::snprintf(line, sizeof line,
+                "summary: %d races, %d won (regular %d, chest %d, world cup %d); next level %d, coins %d, keys %d, "
+                "skins unlocked %d, skins bought %d, chests opened %d, consent taps %d",
+                s.races, s.wins, s.modes[0], s.modes[1], s.modes[2], s.level, s.coins, s.keys, s.skinsUnlocked,
+                s.skinsBought, s.chestsOpened, s.consentTaps);
+  return line;
+}
+
+HeadlessPlayer::HeadlessPlayer(GameScene scene, int races, std::uint64_t seed)
+    : _scene(std::move(scene)), _races(races), _random(seed ^ 0x9e3779b97f4a7c15ull) {}
+
+void HeadlessPlayer::Start() {
+  _scene.race.SetAutopilot(true);
+  if (!_scene.race.racers.empty())
+    if (auto* autopilot = _scene.race.racers.front().autopilot.Get()) autopilot->pause = kSwingPause;
+}
+
+bool HeadlessPlayer::Chance(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(_random) == 1; }
+
+std::string HeadlessPlayer::MenuState() const {
+  const Ui::GameMenuBehaviour* menus = _scene.menus.Get();
+  Platform::Animator* animator = menus ? menus->References().mainAnimator : nullptr;
+  return animator ? animator->GetCurrentAnimatorStateInfo(0).name : std::string();
+}
+
+int HeadlessPlayer::SkinsUnlocked() const {
+  Skins::SkinSystem* skins = _scene.skins.Get();
+  if (!skins) return 0;
+  int count = 0;
+  for (const Skins::SkinItemPtr& skin : skins->AllSkins())
+    if (skin && skin->IsUnlocked()) ++count;
+  return count;
+}
+
+bool HeadlessPlayer::Tap(SceneObject* object) {
+  if (!object || !object->ActiveInHierarchy()) return false;
+  auto* button = object->GetComponent<Platform::Button>();
+  auto* rect = object->GetComponent<Platform::RectTransform>();
+  Platform::EventSystem* events = _scene.events.Get();
+  if (!button || !button->IsInteractable() || !rect || !events) return false;
+  const auto corners = rect->GetWorldCorners();
+  const Platform::Vector2 centre{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  // A finger hits what lies on top: a button under another screen or still fading in is left alone.
+  if (events->ClickTargetAt(centre) != object) return false;
+  events->Click(centre);
+  _lastTap = Platform::Time::Time();
+  return true;
+}
+
+bool HeadlessPlayer::TapNamed(SceneObject* root, const std::string& name) { return Tap(FindNamed(root, name)); }
+
+void HeadlessPlayer::Update() {
+  if (_done) return;
+  const std::string state = MenuState();
+  const GameRoutine* routine = _scene.routine.Get();
+  ShooterSystem* referee = _scene.race.referee.Get();
+
+  if (state == "Countdown" && !_current) {
+    _current = RaceLine{};
+    _current->race = static_cast<int>(_lines.size()) + 1;
+    _current->level = GameRoutine::CurrentLevel();
+    _current->mode = routine ? routine->CurrentGameMode() : GameMode::REGULAR;
+  }
+  if ((state == "Victory" || state == "Defeat") && _current && _current->rank == 0 && referee) {
+    const std::vector<ShooterSystem::Shooter> shooters = referee->GetShooters();
+    _current->rank = shooters.empty() ? 0 : shooters.front().CurrentRank;
+    _current->won = state == "Victory";
+  }
+  if (state == "Home" && _lastState != "Home") {
+    _shopVisited = false;
+    _worldCupVisited = false;
+  }
+  _lastState = state;
+
+  const bool overlay = (_scene.shop && _scene.shop->IsOpen()) || (_scene.chestRoom && _scene.chestRoom->IsOpen()) ||
+                       (_scene.worldCup.manager && _scene.worldCup.manager->IsOpen()) ||
+                       (_scene.freeSkinPopup && _scene.freeSkinPopup->IsOpen()) ||
+                       (_scene.worldCup.tropheePopup && _scene.worldCup.tropheePopup->IsOpen()) ||
+                       (_scene.worldCup.popup && _scene.worldCup.popup->IsOpen());
+  if (state == "Home" && !overlay) {
+    // The race's screens are left: its line, with what the chest room or world cup gave.
+    if (_current && _current->rank != 0) FinishRace();
+    if (!_current && routine && routine->RacesPlayed() >= _races) {
+      _done = true;
+      return;
+    }
+  }
+
+  if (Platform::Time::Time() - _lastTap < kTapInterval) return;
+  if (AnswerConsent() || PlayPopups() || PlayChestRoom() || PlayShop() || PlayWorldCup()) return;
+  PlayMenus();
+}
+
+RunSummary HeadlessPlayer::Summary() const {
+  RunSummary summary = _summary;
+  summary.level = GameRoutine::CurrentLevel();
+  summary.coins = _scene.coins ? _scene.coins->CurrentMoneyCount() : 0;
+  summary.keys = _scene.keys ? _scene.keys->CurrentMoneyCount() : 0;
+  summary.skinsUnlocked = SkinsUnlocked();
+  return summary;
+}
+
+void HeadlessPlayer::FinishRace() {
+  RaceLine line = *_current;
+  _current.reset();
+  line.coins = _scene.coins ? _scene.coins->CurrentMoneyCount() : 0;
+  line.keys = _scene.keys ? _scene.keys->CurrentMoneyCount() : 0;
+  line.skinsUnlocked = SkinsUnlocked();
+  ++_summary.races;
+  if (line.won) ++_summary.wins;
+  ++_summary.modes[static_cast<int>(line.mode)];
+  _lines.push_back(line);
+  if (_onRace) _onRace(line);
+}
+
+bool HeadlessPlayer::AnswerConsent() {
+  // The popup comes before the services that need consent; once they are up it is not looked for.
+  auto* registry = Selvik::Services::ServicesManager::Instance();
+  if (registry && registry->IsInitialized()) return false;
+  if (--_framesToConsentCheck > 0) return false;
+  _framesToConsentCheck = kConsentCheckFrames;
+  namespace GDPR = Selvik::Services::ExternalServices::GDPR;
+  auto* popup = Platform::FindObjectOfType<GDPR::SelvikGDPRPopUp>();
+  if (!popup) return false;
+  for (const char* path : kConsentButtons)
+    if (Tap(popup->Owner()->FindChild(path))) {
+      ++_summary.consentTaps;
+      break;
+    }
+  _framesToConsentCheck = 0;  // look again next frame while it is up
+  return true;
+}
+
+bool HeadlessPlayer::PlayPopups() {
+  if (auto* trophee = _scene.worldCup.tropheePopup; trophee && trophee->IsOpen()) {
+    TapNamed(_scene.worldCup.tropheeRoot, "CloseButton");
+    return true;
+  }
+  if (auto* popup = _scene.worldCup.popup; popup && popup->IsOpen()) {
+    // The world cup is announced: the player wants to see it.
+    if (TapNamed(_scene.worldCup.popupRoot, "GoButton")) _wantsWorldCup = true;
+    return true;
+  }
+  if (auto* offer = _scene.freeSkinPopup.Get(); offer && offer->IsOpen()) {
+    TapNamed(offer->Owner(), "WatchBttn");
+    return true;
+  }
+  return false;
+}
+
+bool HeadlessPlayer::PlayChestRoom() {
+  Chest::ChestManager* room = _scene.chestRoom.Get();
+  if (!room || !room->IsOpen()) {
+    _moreKeysTaken = false;
+    return false;
+  }
+  if (room->CurrentKeyCount() > 0 && room->RewardCount() > 0) {
+    for (const auto& chest : room->ChestBehaviours())
+      if (chest && !chest->clicked) {
+        if (Tap(chest->Owner())) ++_summary.chestsOpened;
+        return true;
+      }
+  }
+  SceneObject* rootObject = room->Owner();
+  if (room->IsMoreKeysOffered() && room->IsRewardedReady() && !_moreKeysTaken) {
+    if (Tap(rootObject->FindChild("Content/MoreKeys/Button"))) _moreKeysTaken = true;
+    return true;
+  }
+  if (room->CanClose()) Tap(rootObject->FindChild("Content/Close/Button"));
+  return true;
+}
+
+bool HeadlessPlayer::PlayShop() {
+  Shop::ShopManager* shop = _scene.shop.Get();
+  if (!shop || !shop->IsOpen()) {
+    _shopAttempts = 0;
+    return false;
+  }
+  if (shop->IsHighlighting()) return true;  // the show of the skin just won
+  SceneObject* root = shop->Owner();
+  using Shop::ShopFactory;
+  if (_shopAttempts < kMaxAttempts && (shop->CanSpendCoins() || shop->CanSpendClubCoins())) {
+    const bool character = shop->CanSpendCoins();
+    if (Tap(root->FindChild(character ? ShopFactory::kCoinBttn : ShopFactory::kClubCoinBttn))) {
+      ++_summary.skinsBought;
+      _shopAttempts = 0;
+      return true;
+    }
+    // Its category is not on show: pick it first.
+    ++_shopAttempts;
+    Tap(root->FindChild(std::string(ShopFactory::kCategoryPrefix) + (character ? "0" : "1")));
+    return true;
+  }
+  Tap(root->FindChild(ShopFactory::kCloseBttn));
+  return true;
+}
+
+bool HeadlessPlayer::PlayWorldCup() {
+  WorldCup::WorldCupManager* cup = _scene.worldCup.manager;
+  if (!cup || !cup->IsOpen()) {
+    _worldCupStarting = false;
+    return false;
+  }
+  // Play was tapped: the cup starts the race a second later and closes itself.
+  if (_worldCupStarting) return true;
+  SceneObject* screen = _scene.worldCup.screen;
+  if (_wantsWorldCup) {
+    if (cup->IsAvailable()) {
+      if (TapNamed(screen, "PlayButton")) {
+        _wantsWorldCup = false;
+        _worldCupStarting = true;
+      }
+      return true;
+    }
+    if (cup->CurrentStatus() == WorldCup::WorldCupManager::Status::COOLDOWN && _worldCupAttempts < kMaxAttempts) {
+      ++_worldCupAttempts;
+      TapNamed(screen, "InstantPlayButton");
+      return true;
+    }
+  }
+  _wantsWorldCup = false;
+  _worldCupAttempts = 0;
+  TapNamed(screen, "CloseButton");
+  return true;
+}
+
+bool HeadlessPlayer::PlayMenus() {
+  const std::string state = MenuState();
+  Ui::GameMenuBehaviour* menus = _scene.menus.Get();
+  if (!menus) return false;
+  SceneObject* root = menus->Owner();
+  if (state == "Home") {
+    Shop::ShopManager* shop = _scene.shop.Get();
+    if (!_shopVisited && shop && (shop->CanSpendCoins() || shop->CanSpendClubCoins())) {
+      if (Tap(_scene.shopButton.Get())) _shopVisited = true;
+      return true;
+    }
+    WorldCup::WorldCupManager* cup = _scene.worldCup.manager;
+    if (!_worldCupVisited && cup && GameRoutine::CurrentLevel() >= WorldCup::WorldCupManager::LEVEL_TO_UNLOCK &&
+        cup->IsAnyWorldLeft()) {
+      _worldCupVisited = true;
+      // Available: always played. Cooling down: now and then the player watches an ad to play now.
+      _wantsWorldCup = cup->IsAvailable() || Chance(3);
+      if (_wantsWorldCup && Tap(_scene.worldCupButton.Get())) return true;
+      _wantsWorldCup = false;
+    }
+    return TapNamed(root, "TapArea");
+  }
+  if (state == "Tuto") return TapNamed(root, "TapArea");
+  if (state != "Victory" && state != "Defeat") return false;
+  const bool won = state == "Victory";
+  const GameMode mode = _scene.routine ? _scene.routine->CurrentGameMode() : GameMode::REGULAR;
+  switch (mode) {
+    case GameMode::CHEST:
+      if (won) return TapNamed(root, "OpenChestsButton");
+      if (Chance(3) && TapNamed(root, "ChestAdButton")) return true;
+      return TapNamed(root, "SkipButton");
+    case GameMode::WORLD_CUP:
+      return TapNamed(root, "BackToWorldCupButton");
+    case GameMode::REGULAR:
+      // A lost race is mostly revived (the ad is watched), so the run keeps climbing.
+      if (!won && !Chance(3) && TapNamed(root, "ReviveButton")) return true;
+      return TapNamed(root, "ContinueButton");
+  }
+  return false;
+}
+
+}  // namespace Parvenza::App

@@ -1,0 +1,121 @@
+// HeadlessPlayer: plays the whole game without a window, as a player would: each frame it looks
+// at what is on screen and taps at most one button, by name, through the event system (a press
+// and release at the button's centre, only when the button is what a finger there would hit).
+// It accepts the first-launch consent popup, starts races from the home screen, goes through
+// the tutorial, leaves each end screen by its mode's button, opens the chests of a chest race,
+// spends its coins in the shop, takes the free-skin offer and plays the world cup when it can.
+// The race itself is played by the player's autopilot (the opponents' swing logic).
+//
+//   auto* player = object->AddComponent<HeadlessPlayer>(scene, /*races=*/4, /*seed=*/7);
+//   player->SetOnRace([](const RaceLine& line) { std::puts(FormatRaceLine(line).c_str()); });
+//   ... frames ...   player->Done()   // the home screen after the last race is up
+//
+// Its own choices (revive or not, world cup or not) come from a generator of its own, seeded
+// apart from the game's, so the game's random sequence is the same with or without it. Main
+// thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "game/flow/GameMode.h"
+#include "platform/Component.h"
+
+namespace Parvenza::App {
+
+// One race as the headless run reports it, with the balances once its screens are left.
+struct RaceLine {
+  int race = 0;  // 1, 2, ...
+  int level = 0;
+  GameMode mode = GameMode::REGULAR;
+  int rank = 0;
+  bool won = false;
+  int coins = 0;
+  int keys = 0;
+  int skinsUnlocked = 0;
+};
+
+struct RunSummary {
+  int races = 0;
+  int wins = 0;
+  int modes[3] = {0, 0, 0};  // by GameMode
+  int level = 0;             // the level the next race will be played at
+  int coins = 0;
+  int keys = 0;
+  int skinsUnlocked = 0;
+  int skinsBought = 0;
+  int chestsOpened = 0;
+  int consentTaps = 0;  // buttons of the first-launch consent popup tapped
+};
+
+std::string ModeName(GameMode mode);
+std::string FormatRaceLine(const RaceLine& line);
+std::string FormatSummary(const RunSummary& summary);
+
+class HeadlessPlayer : public Platform::Component {
+ public:
+  // Game seconds between two taps: a quick thumb, and screens have faded in by then.
+  static constexpr double kTapInterval = 0.3;
+  // Scaled seconds between the player's swings: the opponents' logic at a quicker rhythm, so the
+  // player wins more races than it loses and a run reaches chest races, the shop and the world cup.
+  static constexpr float kSwingPause = 0.8f;
+
+  HeadlessPlayer(GameScene scene, int races, std::uint64_t seed);
+  HeadlessPlayer(const HeadlessPlayer&) = delete;
+
+  void SetOnRace(std::function<void(const RaceLine&)> onRace) { _onRace = std::move(onRace); }
+  // Every race played and its screens left: the next home screen is up.
+  bool Done() const { return _done; }
+  // The races so far, with the balances and level as they stand now.
+  RunSummary Summary() const;
+  const std::vector<RaceLine>& Lines() const { return _lines; }
+
+  void Start() override;
+  void Update() override;
+
+ private:
+  // A tap at the centre of the object, when its button takes input and is what the pointer hits
+  // there. True when the button took it.
+  bool Tap(Platform::SceneObject* object);
+  bool TapNamed(Platform::SceneObject* root, const std::string& name);
+  bool Chance(int oneIn);
+
+  bool AnswerConsent();
+  bool PlayPopups();
+  bool PlayShop();
+  bool PlayChestRoom();
+  bool PlayWorldCup();
+  bool PlayMenus();
+  void FinishRace();
+  int SkinsUnlocked() const;
+  std::string MenuState() const;
+
+  GameScene _scene;
+  int _races = 0;
+  std::mt19937_64 _random;
+  std::function<void(const RaceLine&)> _onRace;
+  std::vector<RaceLine> _lines;
+  std::optional<RaceLine> _current;  // the race being played or whose screens are up
+  RunSummary _summary;
+  double _lastTap = -1e9;
+  int _framesToConsentCheck = 0;
+  // Per home screen: the shop visited, the world cup looked at.
+  bool _shopVisited = false;
+  bool _worldCupVisited = false;
+  bool _wantsWorldCup = false;
+  bool _worldCupStarting = false;
+  int _worldCupAttempts = 0;
+  // Per shop visit and chest-room visit.
+  int _shopAttempts = 0;
+  int _chestTaps = 0;
+  bool _moreKeysTaken = false;
+  std::string _lastState;
+  bool _done = false;
+};
+
+}  // namespace Parvenza::App
