@@ -23,9 +23,10 @@ Handle<InputField>& Focused() {
   return *focused;
 }
 
+// Set by the window while it is open, empty otherwise (so nothing is left to tear down at exit).
 InputField::AdvanceFunction& Advance() {
-  static auto* advance = new InputField::AdvanceFunction;
-  return *advance;
+  static InputField::AdvanceFunction advance;
+  return advance;
 }
 
 // Strict UTF-8: a stray continuation byte, a truncated, overlong or surrogate sequence, or a
@@ -180,6 +181,7 @@ void InputField::ActivateInputField() {
   Focused() = this;
   _textAtFocus = _text;
   _selectingByPointer = false;
+  _focusFrame = Time::FrameCount();
   SetSelection(0, CharacterCount());
 }
 
@@ -311,7 +313,7 @@ void InputField::Update() {
     DeactivateInputField();
     return;
   }
-  if (Input::PointerPressed()) {
+  if (Input::PointerPressed() && Time::FrameCount() != _focusFrame) {
     const Vector2 press = Input::PressPosition();
     const EventSystem* events = EventSystem::Current();
     const RectTransform* rect = GetComponent<RectTransform>();

@@ -20,6 +20,7 @@
 // UTF-8, and control characters, never reach the text. Main-thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -144,6 +145,8 @@ class InputField : public Selectable {
   std::string _textAtFocus;
   // A press in the focused field drags a selection out from where it went down.
   bool _selectingByPointer = false;
+  // The frame the focus came in: a tap seen whole in that frame took the focus, it places no caret.
+  std::int64_t _focusFrame = -1;
 };
 
 }  // namespace Platform

@@ -26,7 +26,9 @@
 
 namespace Platform {
 
-class Slider : public Selectable {
+// It takes the event system's drags too (and does nothing with them: it follows Input itself),
+// so a drag begun on it never reaches a scroll view above it.
+class Slider : public Selectable, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
  public:
   enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -66,6 +68,9 @@ class Slider : public Selectable {
   // Whether the pointer is dragging the slider now.
   bool IsDragging() const { return _dragging; }
 
+  void OnBeginDrag(const PointerEventData&) override {}
+  void OnDrag(const PointerEventData&) override {}
+  void OnEndDrag(const PointerEventData&) override {}
   void Update() override;
   void OnDisable() override { _dragging = false; }
   void RemapReferences(const CloneMap& map) override;

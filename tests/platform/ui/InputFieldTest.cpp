@@ -118,6 +118,16 @@ TEST_F(InputFieldTest, AClickFocusesWithAllSelectedTypingReplacesItAndEnterEndsT
   EXPECT_EQ(field->GetText(), "Alice") << "no focus: typing goes nowhere";
 }
 
+TEST_F(InputFieldTest, ATapSeenWithinOneFrameFocusesWithAllSelectedToo) {
+  field->SetTextWithoutNotify("Bob");
+  Input::FeedPointerDown(0, {kMiddle, kMiddle});
+  Input::FeedPointerUp(0, {kMiddle, kMiddle});
+  Step();
+  ASSERT_TRUE(field->IsFocused());
+  EXPECT_EQ(field->SelectionAnchorPosition(), 0);
+  EXPECT_EQ(field->SelectionFocusPosition(), 3);
+}
+
 TEST_F(InputFieldTest, EditingKeysChangeTheTextAroundTheCaret) {
   struct Case {
     const char* name;

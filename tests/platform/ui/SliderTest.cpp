@@ -188,3 +188,25 @@ TEST_F(SliderTest, WholeNumbersSnapWhileDraggingAndAnUnusableSliderIgnoresThePoi
   EXPECT_FLOAT_EQ(slider->Value(), 2);
   EXPECT_FALSE(slider->IsDragging());
 }
+
+TEST_F(SliderTest, ASliderInAScrollViewTakesTheDragAndTheViewStays) {
+  SceneObject* view = SceneObject::Create("View", canvas->Owner());
+  view->AddComponent<Image>()->GetRectTransform()->SetSizeDelta({1000, 1000});
+  auto* scroll = view->AddComponent<ScrollRect>();
+  auto* content = SceneObject::Create("Content", view)->AddComponent<RectTransform>();
+  content->SetSizeDelta({3000, 1000});
+  scroll->SetContent(content);
+  slider->Owner()->SetParent(content->Owner(), true);
+
+  Input::FeedPointerDown(0, {400, 500});
+  Step();
+  for (float x : {450.0f, 500.0f, 600.0f}) {
+    Input::FeedPointerMove(0, {x, 500});
+    Step();
+  }
+  Input::FeedPointerUp(0, {600, 500});
+  Step();
+  EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
+  EXPECT_FALSE(scroll->IsDragging());
+  EXPECT_EQ(content->AnchoredPosition(), (Vector2{0, 0})) << "the view did not scroll";
+}
