@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "game/course/CourseContent.h"
-#include "game/course/PrefabFactory.h"
 #include "game/presentation/IaAnimator.h"
 #include "game/presentation/PlayerAnimator.h"
 #include "game/presentation/RacerFactory.h"
@@ -14,8 +13,6 @@
 #include "game/skins/SkinSystem.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
-#include "platform/Rendering.h"
-#include "platform/Resources.h"
 #include "platform/Time.h"
 
 namespace Parvenza::App {
@@ -43,57 +40,7 @@ class Fnv {
   std::uint64_t _hash = 0xcbf29ce484222325ull;
 };
 
-// A flag of three stripes, 3 x 3 pixels, drawn stretched beside the name.
-std::shared_ptr<Platform::Sprite> StripedFlag(const Platform::Color (&stripes)[3], bool horizontal) {
-  auto texture = std::make_shared<Platform::Texture2D>(3, 3);
-  for (int x = 0; x < 3; ++x)
-    for (int y = 0; y < 3; ++y) texture->SetPixel(x, y, stripes[horizontal ? 2 - y : x]);
-  return Platform::Sprite::Create(texture, {0, 0, 3, 3}, {0.5f, 0.5f});
-}
-
-template <class T>
-T TakeAt(std::vector<T>& pool, int index) {
-  T item = std::move(pool[static_cast<std::size_t>(index)]);
-  pool.erase(pool.begin() + index);
-  return item;
-}
-
 }  // namespace
-
-// ---- The roster ----------------------------------------------------------------------------
-
-OpponentRoster OpponentRoster::Load() {
-  OpponentRoster roster;
-  const Platform::JsonNode json = Platform::Resources::LoadJson(kResourcePath);
-  if (json.IsAbsent()) {
-    Platform::Log::Error(std::string("[Race] \"") + kResourcePath + "\" is missing: four opponents without names.");
-    return roster;
-  }
-  if (!json["count"].IsAbsent()) {
-    const int count = json["count"].AsInt();
-    roster.count = std::clamp(count, 0, kMaxOpponents);
-    if (count != roster.count)
-      Platform::Log::Error("[Race] Opponents \"count\" " + std::to_string(count) + " is out of 0 to 4: " +
-                           std::to_string(roster.count) + " used.");
-  }
-  const Platform::JsonNode names = json["names"];
-  for (int i = 0; i < names.Count(); ++i)
-    if (!names[i].Value().empty()) roster.names.push_back(names[i].Value());
-  const Platform::JsonNode flags = json["flags"];
-  for (int i = 0; i < flags.Count(); ++i) {
-    const Platform::JsonNode flag = flags[i];
-    const Platform::JsonNode stripes = flag["stripes"];
-    const std::string context = std::string(kResourcePath) + " flag " + std::to_string(i);
-    if (stripes.Count() != 3) {
-      Platform::Log::Error("[Race] " + context + " needs three stripes; left out.");
-      continue;
-    }
-    Platform::Color colors[3];
-    for (int s = 0; s < 3; ++s) colors[s] = Map::PrefabFactory::ReadColor(stripes[s], Platform::Color::White(), context);
-    roster.flags.push_back(StripedFlag(colors, flag["horizontal"].AsBool()));
-  }
-  return roster;
-}
 
 // ---- The scene parts -----------------------------------------------------------------------
 
@@ -145,8 +92,7 @@ RaceRacer EquipRacer(Animations::CharacterAnimator* view, bool player) {
 
 }  // namespace
 
-RaceScene BuildRaceScene(Animations::CharacterAnimator* player, CameraController* camera,
-                         const OpponentRoster& roster) {
+RaceScene BuildRaceScene(Animations::CharacterAnimator* player, CameraController* camera) {
   RaceScene scene;
   scene.camera = camera;
   const Map::CourseContent content = Map::CourseContent::Load();
@@ -157,9 +103,12 @@ RaceScene BuildRaceScene(Animations::CharacterAnimator* player, CameraController
   auto* referee = Platform::SceneObject::Create("ShooterSystem")->AddComponent<ShooterSystem>();
   referee->SetBallGenerator(scene.balls.Get());
   scene.referee = referee;
+  auto* pools = Platform::SceneObject::Create("RacerNames");
+  scene.names = pools->AddComponent<RandomNames>(RandomNames::Load());
+  scene.flags = pools->AddComponent<RandomFlags>(RandomFlags::Load());
 
   if (player) scene.racers.push_back(EquipRacer(player, true));
-  for (int i = 0; i < roster.count; ++i)
+  for (int i = 0; i < RaceScene::kOpponents; ++i)
     scene.racers.push_back(EquipRacer(RacerFactory::Spawn(RacerFactory::Kind::Opponent), false));
   return scene;
 }
@@ -187,7 +136,7 @@ void UseBallSkins(RaceScene& scene, Skins::SkinSystem* skins) {
 
 // ---- One race ------------------------------------------------------------------------------
 
-Platform::RoutineHandle BeginRace(RaceScene& scene, int level, const OpponentRoster& roster) {
+Platform::RoutineHandle BeginRace(RaceScene& scene, int level) {
   Map::MapGenerator* map = scene.map.Get();
   ShooterSystem* referee = scene.referee.Get();
   if (!map || !referee) {
@@ -197,9 +146,7 @@ Platform::RoutineHandle BeginRace(RaceScene& scene, int level, const OpponentRos
   const std::vector<Map::ChunkBehaviour*> chunks = map->InitChunks(level, GameMode::REGULAR, false);
   map->SetBigReward(GameMode::REGULAR);
 
-  // New names and flags for the opponents, each drawn once per race.
-  std::vector<std::string> names = roster.names;
-  std::vector<std::shared_ptr<Platform::Sprite>> flags = roster.flags;
+  // New names and flags for the opponents at every race.
   for (std::size_t i = 0; i < scene.racers.size(); ++i) {
     Animations::CharacterAnimator* view = scene.racers[i].view.Get();
     if (!view) continue;
@@ -208,8 +155,8 @@ Platform::RoutineHandle BeginRace(RaceScene& scene, int level, const OpponentRos
       view->SetCharacterName(Animations::PlayerAnimator::PlayerName());
       continue;
     }
-    if (!names.empty()) view->SetCharacterName(TakeAt(names, Platform::Random::Range(0, static_cast<int>(names.size()))));
-    if (!flags.empty()) view->SetCharacterFlag(TakeAt(flags, Platform::Random::Range(0, static_cast<int>(flags.size()))));
+    if (RandomNames* names = scene.names.Get()) view->SetCharacterName(names->GetRand());
+    if (RandomFlags* flags = scene.flags.Get()) view->SetCharacterFlag(flags->GetRand());
     if (auto* opponent = dynamic_cast<Animations::IaAnimator*>(view)) opponent->StartFight();
   }
   referee->PlaceShooters(chunks, scene.Shooters());
@@ -252,7 +199,6 @@ std::string FormatResult(const RaceResult& r) {
 void RaceRunner::Run(RaceScene scene, int races, int firstLevel, std::function<void(const RaceResult&)> onRace) {
   _routine.Stop();
   _scene = std::move(scene);
-  _roster = OpponentRoster::Load();
   _onRace = std::move(onRace);
   _results.clear();
   _done = false;
@@ -264,7 +210,7 @@ Platform::Routine RaceRunner::RunRoutine(int races, int firstLevel) {
     RaceResult result;
     result.race = r + 1;
     result.level = firstLevel + r;
-    const Platform::RoutineHandle fight = BeginRace(_scene, result.level, _roster);
+    const Platform::RoutineHandle fight = BeginRace(_scene, result.level);
     ShooterSystem* referee = _scene.referee.Get();
     if (fight.IsEmpty() || !referee) break;
     result.holes = referee->ChunkCount();

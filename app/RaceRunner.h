@@ -10,7 +10,7 @@
 //   ... frames ...   runner->Done()
 //
 // Every race is deterministic from the engine's seed: the course, the opponents' names, flags
-// and goals come from the one seeded source, and the physics runs on the fixed step. Each race
+// and goals come from the one seeded stream, and the physics runs on the fixed step. Each race
 // keeps a hash of its event sequence (balls handed, racers moved on, winners, by frame), its
 // final positions and shot counts, so a run can be checked to repeat itself. Main thread only.
 #pragma once
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "game/course/MapGenerator.h"
+#include "game/flow/RandomFlags.h"
+#include "game/flow/RandomNames.h"
 #include "game/presentation/CameraController.h"
 #include "game/presentation/CharacterAnimator.h"
 #include "game/race/BallGenerator.h"
@@ -48,10 +50,16 @@ struct RaceRacer {
 };
 
 struct RaceScene {
+  // Opponents beside the player: a chunk has five tees.
+  static constexpr int kOpponents = 4;
+
   Platform::Handle<Map::MapGenerator> map;
   Platform::Handle<Ball::BallGenerator> balls;
   Platform::Handle<ShooterSystem> referee;
   Platform::Handle<CameraController> camera;
+  // The opponents' names and flags (resources Names/RandomNames, Names/RandomFlags).
+  Platform::Handle<RandomNames> names;
+  Platform::Handle<RandomFlags> flags;
   // The player first: racer i stands on tee i of every chunk.
   std::vector<RaceRacer> racers;
 
@@ -61,29 +69,16 @@ struct RaceScene {
   void SetAutopilot(bool on);
 };
 
-// The opponents' count, names and flags (resources/Race/Opponents.json).
-struct OpponentRoster {
-  static constexpr const char* kResourcePath = "Race/Opponents";
-  static constexpr int kMaxOpponents = 4;  // a chunk has five tees
-
-  int count = kMaxOpponents;
-  std::vector<std::string> names;
-  std::vector<std::shared_ptr<Platform::Sprite>> flags;
-
-  // Missing or bad entries are logged and the defaults used.
-  static OpponentRoster Load();
-};
-
-// The course generator (from the course content), the opponents, every racer's swing and shot
-// cycle, the ball generator and the referee. The player and the camera are the scene's.
-RaceScene BuildRaceScene(Animations::CharacterAnimator* player, CameraController* camera,
-                         const OpponentRoster& roster = OpponentRoster::Load());
+// The course generator (from the course content), the opponents and their name and flag pools,
+// every racer's swing and shot cycle, the ball generator and the referee. The player and the
+// camera are the scene's.
+RaceScene BuildRaceScene(Animations::CharacterAnimator* player, CameraController* camera);
 // Balls take the racers' ball skins from the catalogue.
 void UseBallSkins(RaceScene& scene, Skins::SkinSystem* skins);
 
 // A new course for the level, the opponents renamed, every racer placed and its swing on, the
 // camera on the race-start framing, and the referee's race started.
-Platform::RoutineHandle BeginRace(RaceScene& scene, int level, const OpponentRoster& roster);
+Platform::RoutineHandle BeginRace(RaceScene& scene, int level);
 // Swings off, victory and defeat poses, the camera on the end framing, balls and course removed.
 void EndRace(RaceScene& scene);
 
@@ -119,7 +114,6 @@ class RaceRunner : public Platform::Component {
   Platform::Routine RunRoutine(int races, int firstLevel);
 
   RaceScene _scene;
-  OpponentRoster _roster;
   std::function<void(const RaceResult&)> _onRace;
   std::vector<RaceResult> _results;
   Platform::RoutineHandle _routine;

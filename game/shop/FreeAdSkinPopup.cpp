@@ -5,6 +5,8 @@
 #include "core/services/ServicesManagerEvents.h"
 #include "game/shop/ShopManager.h"
 #include "game/skins/SkinSystem.h"
+#include "game/ui/Look.h"
+#include "game/ui/ScreenTransition.h"
 #include "platform/Animation.h"
 #include "platform/CloneMap.h"
 #include "platform/Engine.h"
@@ -23,11 +25,11 @@ int FreeAdSkinPopup::FreeSkinPopupBool() {
 }
 
 void FreeAdSkinPopup::SetReferences(Skins::SkinSystem* skinSystem, Shop::ShopManager* shopManager,
-                                    Platform::Animator* mainAnimator, Platform::PanelGroup* group) {
+                                    Platform::Animator* mainAnimator, Platform::SceneObject* view) {
   _skinSystem = skinSystem;
   _shopManager = shopManager;
   _mainAnimator = mainAnimator;
-  _group = group;
+  _view = view;
 }
 
 void FreeAdSkinPopup::Start() {
@@ -56,11 +58,7 @@ AdsApi* FreeAdSkinPopup::AdsService() const { return _registry ? _ztkAdsManager 
 void FreeAdSkinPopup::Show(bool shown) {
   _open = shown;
   if (Platform::Animator* animator = _mainAnimator.Get()) animator->SetBool(FreeSkinPopupBool(), shown);
-  if (Platform::PanelGroup* group = _group.Get()) {
-    group->SetAlpha(shown ? 1.0f : 0.0f);
-    group->SetInteractable(shown);
-    group->SetBlocksRaycasts(shown);
-  }
+  if (ScreenTransition* transition = Look::TransitionOf(_view.Get())) shown ? transition->Show() : transition->Hide();
 }
 
 void FreeAdSkinPopup::Open() { Show(true); }
@@ -100,7 +98,7 @@ void FreeAdSkinPopup::RemapReferences(const Platform::CloneMap& map) {
   map.Remap(_skinSystem);
   map.Remap(_shopManager);
   map.Remap(_mainAnimator);
-  map.Remap(_group);
+  map.Remap(_view);
 }
 
 }  // namespace Parvenza::Ui

@@ -15,7 +15,7 @@
 
 namespace Platform {
 class Animator;
-class PanelGroup;
+class SceneObject;
 }  // namespace Platform
 namespace Selvik::Services {
 class ServicesManager;
@@ -42,9 +42,10 @@ class FreeAdSkinPopup : public Platform::Component {
   FreeAdSkinPopup() = default;
   FreeAdSkinPopup(const FreeAdSkinPopup&) = default;
 
-  // The catalogue, the shop, the popup's animator and the group it fades (optional).
+  // The catalogue, the shop, the popup's animator and its view (optional: a screen with a
+  // transition, faded in and out with the animator's bool).
   void SetReferences(Skins::SkinSystem* skinSystem, Shop::ShopManager* shopManager, Platform::Animator* mainAnimator,
-                     Platform::PanelGroup* group = nullptr);
+                     Platform::SceneObject* view = nullptr);
 
   void Open();
   void ClickFreeSkin();
@@ -68,7 +69,7 @@ class FreeAdSkinPopup : public Platform::Component {
   Platform::Handle<Skins::SkinSystem> _skinSystem;
   Platform::Handle<Shop::ShopManager> _shopManager;
   Platform::Handle<Platform::Animator> _mainAnimator;
-  Platform::Handle<Platform::PanelGroup> _group;
+  Platform::Handle<Platform::SceneObject> _view;
   bool _open = false;
   Platform::Handle<Selvik::Services::ServicesManager> _registry;
   Selvik::Services::Monetization::Ads::AdsManager* _ztkAdsManager = nullptr;

@@ -25,6 +25,9 @@ class SkinSystem;
 namespace Parvenza::Ui {
 class FreeAdSkinPopup;
 }
+namespace Parvenza::WorldCup {
+class WorldCupManager;
+}
 
 namespace Parvenza::Shop {
 
@@ -45,9 +48,11 @@ class ShopFactory {
   static constexpr const char* kCategoryPrefix = "Categories/Category";
   static constexpr const char* kPopupRootName = "FreeSkinPopup";
 
-  // The shop under the canvas object, with its manager on the root; the skins and coins are the
-  // scene's. Its own event system is not made here: the scene has one.
-  static ShopManager* Build(Platform::SceneObject* canvas, Skins::SkinSystem* skins, Money::CoinSystem* coins);
+  // The shop under the canvas object, with its manager on the root; the skins, coins and world
+  // cup are the scene's (the world cup may also be given later, before Init). Its own event
+  // system is not made here: the scene has one.
+  static ShopManager* Build(Platform::SceneObject* canvas, Skins::SkinSystem* skins, Money::CoinSystem* coins,
+                            WorldCup::WorldCupManager* worldCup = nullptr);
   // The free-skin popup (hidden): an offer card with "Watch" and "No thanks".
   static Ui::FreeAdSkinPopup* BuildFreeSkinPopup(Platform::SceneObject* canvas, Skins::SkinSystem* skins,
                                                  ShopManager* shop);

@@ -12,12 +12,14 @@
 #include "core/services/ServicesManagerEvents.h"
 #include "core/tools/Shuffler.h"
 #include "game/economy/CoinSystem.h"
+#include "game/flow/GameRoutine.h"
 #include "game/glue/Analparvenza.h"
 #include "game/glue/GameSettings.h"
 #include "game/shop/ShopItem.h"
 #include "game/shop/ShopToggleBttn.h"
 #include "game/shop/SnappingScrollRect.h"
 #include "game/skins/SkinSystem.h"
+#include "game/worldcup/WorldCupManager.h"
 #include "platform/Animation.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -89,6 +91,7 @@ int ShopManager::CurrentClubCoinPrice() { return ReadPrice(kClubCoinPriceKey); }
 void ShopManager::SetReferences(const References& r) {
   _skinSystem = r.skinSystem;
   _coinSystem = r.coinSystem;
+  _worldCupManager = r.worldCupManager;
   _mainGroup = r.mainGroup;
   _shopItemTemplate = r.shopItemTemplate;
   _rewardedBttnAnimators = Handles(r.rewardedBttnAnimators);
@@ -192,7 +195,8 @@ std::vector<ShopItem*> ShopManager::CreateShopItems(const std::vector<SkinItemPt
 }
 
 void ShopManager::SetBallPrices(const std::vector<ShopItem*>& balls) {
-  const std::vector<int> milestones = _trophees.milestones ? _trophees.milestones() : std::vector<int>{};
+  const WorldCup::WorldCupManager* worldCup = _worldCupManager.Get();
+  const std::vector<int> milestones = worldCup ? worldCup->GetTropheeMilestones() : std::vector<int>{};
   if (milestones.size() < balls.size())
     Platform::Log::Warning(fmt::format("[ShopManager] {} trophy balls but {} trophy milestones: the balls past the "
                                        "milestones show no trophy count.",
@@ -383,13 +387,16 @@ void ShopManager::SetCoinsCount() {
 
 void ShopManager::SetKeysCount() {
   // The races played towards the next chest race (every fourth race is one).
-  const int level = DataSave::Get<int>(kPlayerLevelKey, 0);
+  const int level = GameRoutine::CurrentLevel();
   const int keys = level > 0 ? level % 4 : 0;
   for (const auto* icons : {&_charactersKeysSceneObjects, &_clubKeysSceneObjects})
     for (int i = 0; i < static_cast<int>(icons->size()); ++i) SetActive((*icons)[i].Get(), i < keys);
 }
 
-void ShopManager::SetTropheeCount() { SetText(_tropheeCounter.Get(), _trophees.cupCount ? _trophees.cupCount() : 0); }
+void ShopManager::SetTropheeCount() {
+  const WorldCup::WorldCupManager* worldCup = _worldCupManager.Get();
+  SetText(_tropheeCounter.Get(), worldCup ? worldCup->GetCupCount() : 0);
+}
 
 // ---- Purchases -------------------------------------------------------------------------------
 

@@ -21,12 +21,12 @@
 // Main thread only.
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <vector>
 
 #include "game/skins/SkinItem.h"
 #include "game/skins/SkinType.h"
+#include "game/worldcup/WorldCupManager.h"
 #include "platform/Component.h"
 #include "platform/Handle.h"
 #include "platform/Routines.h"
@@ -66,25 +66,18 @@ class ShopManager : public Platform::Component {
   static constexpr int MAX_PRICE = 2080;
   static constexpr const char* kCoinPriceKey = "CURRENT_COIN_PRICE";
   static constexpr const char* kClubCoinPriceKey = "CURRENT_CLUB_COIN_PRICE";
-  // The race counter of the game routine (the races played towards the next chest race).
-  static constexpr const char* kPlayerLevelKey = "PLAYER_LEVEL";
   static constexpr const char* kRewardedLocation = "shop skin";
   static constexpr const char* kMenuName = "shop";
   static constexpr int kCategoryCount = 3;
   // The animator parameter of the purchase buttons, hashed once.
   static int LockedBool();
 
-  // Trophy counts of the world cup: the countries won, and the milestone that unlocks each
-  // trophy ball. Filled from the world cup when the scene is built.
-  struct TropheeSource {
-    std::function<int()> cupCount;
-    std::function<std::vector<int>()> milestones;
-  };
-
   // The references of the panel, set when the scene is built (ShopFactory).
   struct References {
     Skins::SkinSystem* skinSystem = nullptr;
     Money::CoinSystem* coinSystem = nullptr;
+    // The trophy count and the trophy balls' milestones; none: 0 trophies, no ball counts.
+    WorldCup::WorldCupManager* worldCupManager = nullptr;
     Platform::PanelGroup* mainGroup = nullptr;
     ShopItem* shopItemTemplate = nullptr;
     std::vector<Platform::Animator*> rewardedBttnAnimators;
@@ -126,7 +119,8 @@ class ShopManager : public Platform::Component {
   ShopManager(const ShopManager&) = delete;  // one per scene; cells and subscriptions are its own
 
   void SetReferences(const References& references);
-  void SetTropheeSource(TropheeSource source) { _trophees = std::move(source); }
+  // Set when the world cup is built after the shop (before Init, for the balls' counts).
+  void SetWorldCupManager(WorldCup::WorldCupManager* worldCup) { _worldCupManager = worldCup; }
   void SetHighlight(const Highlight& highlight) { _highlight = highlight; }
 
   // ---- Persisted prices (read within [BASE_PRICE, MAX_PRICE]) ----
@@ -210,7 +204,7 @@ class ShopManager : public Platform::Component {
   std::vector<Platform::Handle<Platform::SceneObject>> _charactersShopGrids, _clubsShopGrids, _ballsShopGrids;
   Platform::Handle<Platform::Animator> _coinBttnAnimator, _clubCoinBttnAnimator;
   Platform::Handle<Platform::Text> _currentCoinPriceTxt, _currentClubCoinPriceTxt;
-  TropheeSource _trophees;
+  Platform::Handle<WorldCup::WorldCupManager> _worldCupManager;
   Highlight _highlight;
 
   std::vector<Platform::Handle<ShopItem>> _shopItems;

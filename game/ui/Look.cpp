@@ -1,11 +1,13 @@
 #include "game/ui/Look.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "game/ui/Layout.h"
 #include "game/ui/PressReaction.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Engine.h"
+#include "platform/Screen.h"
 
 namespace Parvenza::Ui::Look {
 
@@ -17,6 +19,19 @@ namespace {
 
 // How far a counter's icon disc reaches past its plate on the left and above and below it.
 constexpr float kCounterOverhang = 4;
+// A blend: a taller phone keeps the width, a desktop window keeps the height in view.
+constexpr float kMatchWidthOrHeight = 0.5f;
+
+// Screen pixels per unit of the canvas above the object; a template has none yet, so the scale
+// a canvas of Canvas() would take on this screen.
+float PixelsPerUnit(const SceneObject* under) {
+  if (const auto* canvas = under ? under->GetComponentInParent<Platform::Canvas>() : nullptr)
+    return canvas->RootCanvas()->ScaleFactor();
+  Platform::CanvasScaler scaler;
+  scaler.referenceResolution = kReference;
+  scaler.matchWidthOrHeight = kMatchWidthOrHeight;
+  return scaler.ScaleFor(Platform::Screen::Width(), Platform::Screen::Height());
+}
 
 void AddTransition(SceneObject* object) {
   object->AddComponent<Platform::PanelGroup>();
@@ -25,14 +40,22 @@ void AddTransition(SceneObject* object) {
 
 }  // namespace
 
+float SafeTop(const SceneObject* under) {
+  const float pixels = static_cast<float>(Platform::Screen::Height()) - Platform::Screen::SafeArea().YMax();
+  return std::max(kSafeTop, pixels / PixelsPerUnit(under));
+}
+
+float SafeBottom(const SceneObject* under) {
+  return std::max(kSafeBottom, Platform::Screen::SafeArea().YMin() / PixelsPerUnit(under));
+}
+
 SceneObject* Canvas(std::string name, int sortingOrder) {
   SceneObject* object = SceneObject::Create(std::move(name));
   auto* canvas = object->AddComponent<Platform::Canvas>();
   canvas->SetSortingOrder(sortingOrder);
   auto* scaler = object->AddComponent<Platform::CanvasScaler>();
   scaler->referenceResolution = kReference;
-  // A blend: a taller phone keeps the width, a desktop window keeps the height in view.
-  scaler->matchWidthOrHeight = 0.5f;
+  scaler->matchWidthOrHeight = kMatchWidthOrHeight;
   scaler->Apply();
   return object;
 }
@@ -74,7 +97,7 @@ Platform::Text* Title(SceneObject* parent, std::string name, std::string text, f
   auto* rect = title->GetRectTransform();
   rect->SetAnchorMin({0.5f, 1});
   rect->SetAnchorMax({0.5f, 1});
-  rect->SetAnchoredPosition({0, -kSafeTop - fromTop});
+  rect->SetAnchoredPosition({0, -SafeTop(parent) - fromTop});
   title->SetFontStyle(Platform::FontStyle::Bold);
   title->SetOutline(Palette::kOutline, 3);
   return title;
@@ -113,7 +136,7 @@ CounterView Counter(SceneObject* parent, std::string name, Platform::Color iconC
   rect->SetAnchorMin({side, 1});
   rect->SetAnchorMax({side, 1});
   rect->SetPivot({side, 1});
-  rect->SetAnchoredPosition({inset, -kSafeTop - kCounterOverhang});
+  rect->SetAnchoredPosition({inset, -SafeTop(parent) - kCounterOverhang});
 
   // The icon disc overlaps the plate's left end, as casual games show their currencies.
   const float disc = kCounterSize.y + 2 * kCounterOverhang;

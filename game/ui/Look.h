@@ -51,7 +51,8 @@ inline constexpr int kFontMedium = 40;
 inline constexpr int kFontLarge = 64;
 
 inline constexpr Platform::Vector2 kReference{720, 1280};
-// Kept free of controls at the top (status bar, notch) and bottom (home indicator), in units.
+// Kept free of controls at the top (status bar, notch) and bottom (home indicator), in units,
+// at the least: a phone whose safe area leaves more gets more (SafeTop, SafeBottom).
 inline constexpr float kSafeTop = 72;
 inline constexpr float kSafeBottom = 48;
 inline constexpr float kMargin = 32;
@@ -65,6 +66,13 @@ inline constexpr float kActionY = -400;
 inline constexpr Platform::Vector2 kCounterSize{200, 72};
 // Seconds of a screen's fade or slide.
 inline constexpr float kTransitionSeconds = 0.25f;
+
+// Units kept free at the top and at the bottom of the screen now: the margins the screen's safe
+// area leaves (Platform::Screen), in the units of the canvas above `under` (of a canvas made
+// by Canvas() when `under` is a template), and never less than kSafeTop and kSafeBottom. Read
+// when a builder places something: a safe area that changes later moves nothing already built.
+float SafeTop(const Platform::SceneObject* under);
+float SafeBottom(const Platform::SceneObject* under);
 
 // A root canvas scaled from the reference canvas to the screen, drawn over canvases of a lower
 // sorting order.

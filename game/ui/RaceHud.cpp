@@ -48,7 +48,8 @@ Leaderboard BuildLeaderboard(SceneObject* parent, int rows) {
   panel->SetRaycastTarget(false);
   board.root = panel->Owner();
   // Below the counters' row.
-  Layout::Place(board.root, {0, 1}, {kRowSize.x + 24, height}, {Look::kMargin, -Look::kSafeTop - Look::kCounterSize.y - 32});
+  Layout::Place(board.root, {0, 1}, {kRowSize.x + 24, height},
+                {Look::kMargin, -Look::SafeTop(parent) - Look::kCounterSize.y - 32});
 
   for (int i = 0; i < rows; ++i) {
     SceneObject* row =

@@ -2,6 +2,7 @@
 
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -142,7 +143,36 @@ struct PhysicsWorld::PointRecord {
   ContactPoint onA;
 };
 
+namespace {
+// Bodies that the solver never moves (static colliders and kinematic bodies) touch nothing of
+// each other: their pairs would only cost narrow-phase tests each step (a moving obstacle
+// against every ground triangle under it). A kinematic body still enters trigger volumes; two
+// static colliders never report each other, a trigger neither.
+struct SkipUnmovablePairs : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!oa || !ob || !oa->isStaticOrKinematicObject() || !ob->isStaticOrKinematicObject()) return true;
+    const bool kinematic = oa->isKinematicObject() || ob->isKinematicObject();
+    const bool trigger = !oa->hasContactResponse() || !ob->hasContactResponse();
+    return kinematic && trigger;
+  }
+};
+}  // namespace
+
 struct PhysicsWorld::Bullet {
+  Bullet() {
+    world.getPairCache()->setOverlapFilterCallback(&skipUnmovable);
+    // A ball against a box is the commonest pair of a race: the closed-form sphere-box test
+    // instead of the general convex one (GJK), which took a third of a race's frame.
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+  }
+  SkipUnmovablePairs skipUnmovable;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;

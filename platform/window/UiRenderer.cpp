@@ -66,6 +66,27 @@ bool QuadOf(const Graphic& graphic, Vector3 (&corners)[4]) {
   return true;
 }
 
+// The input field whose shown text this is, while it has the focus.
+const InputField* EditingField(const Text& text) {
+  const SceneObject* owner = text.Owner();
+  for (const SceneObject* o = owner ? owner->Parent() : nullptr; o; o = o->Parent())
+    if (const auto* field = o->GetComponent<InputField>(); field && field->TextComponent() == &text)
+      return field->IsFocused() ? field : nullptr;
+  return nullptr;
+}
+
+// The part of a held control that shows the press.
+const SceneObject* PressedPart(const SceneObject* pressed) {
+  if (!pressed) return nullptr;
+  if (pressed->GetComponent<InputField>()) return nullptr;
+  // A slider shrinking under a drag would move its track: only its handle shows the hold.
+  if (const auto* slider = pressed->GetComponent<Slider>()) {
+    const RectTransform* handle = slider->HandleRect();
+    return handle ? handle->Owner() : nullptr;
+  }
+  return pressed;
+}
+
 }  // namespace
 
 bool UiRenderer::Create(GpuResources& resources, std::string& error) {
@@ -241,6 +262,62 @@ void UiRenderer::EmitText(const Text& text, const Quad& quad, Color color, float
   for (const Placed& p : glyphs) PushQuad(atlas, p.quad, p.uv, rgba, 0, 0);
 }
 
+float UiRenderer::Advance(char32_t codePoint, int pixelSize, bool bold) {
+  return static_cast<float>(_atlas.Get(codePoint, pixelSize, bold).advance);
+}
+
+void UiRenderer::EmitInputField(const InputField& field, const Text& text, const Quad& quad, Color color,
+                                float rasterScale) {
+  const Rect local = text.GetRectTransform()->Rect();
+  const float width = local.width * rasterScale, height = local.height * rasterScale;
+  if (!(width > 0.01f) || !(height > 0.01f)) return;
+  // The one line as EmitText lays it: pen positions of every character boundary, raster pixels.
+  const bool bold = text.GetFontStyle() == FontStyle::Bold;
+  const int pixelSize = std::clamp(static_cast<int>(std::lround(text.FontSize() * rasterScale)), 4, 400);
+  const FontMetrics metrics = _atlas.Metrics(pixelSize, bold);
+  const std::vector<char32_t> codePoints = Decode(text.GetText());
+  std::vector<float> pens(1, 0);
+  for (char32_t c : codePoints) pens.push_back(pens.back() + static_cast<float>(_atlas.Get(c, pixelSize, bold).advance));
+  const int anchor = static_cast<int>(text.Alignment());
+  const int column = anchor % 3, row = anchor / 3;
+  const float lineWidth = pens.back();
+  const float start = column == 0 ? 0 : column == 1 ? (width - lineWidth) / 2 : width - lineWidth;
+  const float lineHeight = static_cast<float>(metrics.ascent - metrics.descent);
+  const float top = row == 0 ? height : row == 1 ? (height + lineHeight) / 2 : lineHeight;
+  const float bottom = top - lineHeight;
+  const auto penAt = [&](int position) {
+    return std::round(start + pens[static_cast<std::size_t>(std::clamp(position, 0, static_cast<int>(codePoints.size())))]);
+  };
+  const Vector3 origin = quad.corners[0];
+  const Vector3 ex = (quad.corners[3] - quad.corners[0]) * (1 / width);
+  const Vector3 ey = (quad.corners[1] - quad.corners[0]) * (1 / height);
+  const auto box = [&](float x0, float x1) {
+    Quad q;
+    q.corners[0] = origin + ex * x0 + ey * bottom;
+    q.corners[1] = origin + ex * x0 + ey * top;
+    q.corners[2] = origin + ex * x1 + ey * top;
+    q.corners[3] = origin + ex * x1 + ey * bottom;
+    return q;
+  };
+  // The panel groups' opacity, which the text's colour carries on top of its own alpha.
+  const float opacity = text.GetColor().a > 0 ? color.a / text.GetColor().a : color.a;
+  const Rect white{_atlas.WhiteU(), _atlas.WhiteV(), 0, 0};
+  if (field.HasSelection()) {
+    Color tint = field.SelectionColor();
+    tint.a *= opacity;
+    const float from = penAt(std::min(field.SelectionAnchorPosition(), field.SelectionFocusPosition()));
+    const float to = penAt(std::max(field.SelectionAnchorPosition(), field.SelectionFocusPosition()));
+    PushQuad(_atlas.TextureName(), box(from, to), white, Pack(tint), 0, 0);
+  }
+  EmitText(text, quad, color, rasterScale);
+  if (!field.CaretVisible()) return;
+  Color tint = field.CaretColor();
+  tint.a *= opacity;
+  const float x = penAt(field.CaretPosition());
+  const float half = std::max(field.CaretWidth() * rasterScale, 1.0f) / 2;
+  PushQuad(_atlas.TextureName(), box(x - half, x + half), white, Pack(tint), 0, 0);
+}
+
 void UiRenderer::Visit(const SceneObject& object, float alpha, bool worldSpace) {
   if (!object.ActiveSelf()) return;
   for (const Component* component : object.Components()) {
@@ -298,7 +375,11 @@ void UiRenderer::Visit(const SceneObject& object, float alpha, bool worldSpace) 
       EmitRawImage(*raw, quad, color);
     } else if (const auto* text = dynamic_cast<const Text*>(graphic)) {
       // Overlay texts raster at their screen size; world-space labels at 2 pixels a unit.
-      EmitText(*text, quad, color, worldSpace ? 2.0f : unitScale);
+      const float rasterScale = worldSpace ? 2.0f : unitScale;
+      if (const InputField* field = EditingField(*text))
+        EmitInputField(*field, *text, quad, color, rasterScale);
+      else
+        EmitText(*text, quad, color, rasterScale);
     }
   }
   for (const SceneObject* child : object.Children()) Visit(*child, alpha, worldSpace);
@@ -312,7 +393,8 @@ void UiRenderer::BuildCanvases(bool worldSpace, const Camera* camera) {
   _pressed = nullptr;
   _clipped = false;
   if (!worldSpace && Input::PointerHeld())
-    if (EventSystem* events = EventSystem::Current()) _pressed = events->ClickTargetAt(Input::PointerPosition());
+    if (EventSystem* events = EventSystem::Current())
+      _pressed = PressedPart(events->ClickTargetAt(Input::PointerPosition()));
   std::vector<Canvas*> canvases = FindObjectsOfType<Canvas>();
   std::erase_if(canvases, [&](const Canvas* c) {
     if (!c->Enabled() || !c->IsRootCanvas()) return true;

@@ -8,8 +8,9 @@
 //   ui.Create(resources, error);
 //   ui.DrawOverlay(width, height, counters);   // last in the frame
 //
-// A pressed control shrinks a little and darkens while the pointer holds it; a control that
-// cannot be used is drawn greyed. That is drawing only: the controls' state is the UI's.
+// A pressed control shrinks a little and darkens while the pointer holds it (a slider: its
+// handle; an input field: nothing, it shows its caret); a control that cannot be used is drawn
+// greyed. A focused input field draws its selection and blinking caret. That is drawing only: the controls' state is the UI's.
 // Quads of one texture in a row go in one draw call: plain rectangles and glyphs share the
 // atlas texture, so a screen of panels and texts is one or two calls.
 #pragma once
@@ -29,6 +30,7 @@ namespace Platform {
 class Canvas;
 class Graphic;
 class Image;
+class InputField;
 class RawImage;
 class SceneObject;
 class Text;
@@ -49,6 +51,8 @@ class UiRenderer {
   bool Create(GpuResources& resources, std::string& error);
   void DrawOverlay(int width, int height, FrameCounters& counters);
   void DrawWorld(const Camera& camera, FrameCounters& counters);
+  // How far the pen moves for the glyph at a pixel size: what the texts are laid out with.
+  float Advance(char32_t codePoint, int pixelSize, bool bold);
 
  private:
   struct Batch {
@@ -68,6 +72,8 @@ class UiRenderer {
   void EmitImage(const Image& image, const Quad& quad, Color color, float unitScale);
   void EmitRawImage(const RawImage& image, const Quad& quad, Color color);
   void EmitText(const Text& text, const Quad& quad, Color color, float rasterScale);
+  // The text of a focused input field, with its selection under the glyphs and its caret over.
+  void EmitInputField(const InputField& field, const Text& text, const Quad& quad, Color color, float rasterScale);
   void PushQuad(GLuint texture, const Quad& quad, Rect uv, std::uint32_t rgba, float radius, float softness);
   void Flush(const Matrix4x4& matrix, FrameCounters& counters);
 

@@ -15,6 +15,8 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/Screen.h"
+#include "platform/ui/InputField.h"
 #include "platform/window/AdScreen.h"
 #include "platform/window/GpuResources.h"
 #include "platform/window/PostProcess.h"
@@ -200,6 +202,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
   impl->vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
   if (!impl->vsync) SDL_GL_SetSwapInterval(0);
   impl->UpdateSize();
+  // A desktop window has no notch: all of the drawable is safe, whatever size it takes.
+  Screen::ResetSafeArea();
   float dpi = 0;
   if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(impl->window), &dpi, nullptr, nullptr) == 0 && dpi > 0)
     Device::Settings().screenDpi = dpi;
@@ -225,6 +229,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return state->post.Compiled(std::string(name));
   });
   WindowDetail::AdScreen::Install();
+  // Input fields place the caret at a click with the glyph widths the texts are drawn with.
+  InputField::SetGlyphAdvance(
+      [state](char32_t codePoint, int pixelSize, bool bold) { return state->ui.Advance(codePoint, pixelSize, bold); });
   // Typed text always reaches Input: a desktop has no on-screen keyboard to raise, and the
   // input field with the focus is the one that reads it.
   SDL_StartTextInput();
@@ -233,6 +240,7 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
 
 Window::~Window() {
   WindowDetail::AdScreen::Uninstall();
+  InputField::SetGlyphAdvance(nullptr);
   Graphics::SetPassHandler(nullptr);
   Shader::SetSupportQuery(nullptr);
   if (g_current == this) g_current = nullptr;

@@ -33,8 +33,9 @@ class RefereeTest : public PresentationTest {
   void SetUp() override {
     PresentationTest::SetUp();
     Platform::Random::Seed(11);
-    // A floor so that balls rest where they are handed.
+    // Ground, so that balls rest where they are handed.
     auto* floor = Platform::SceneObject::Create("Floor");
+    floor->SetTag(Parvenza::Ball::BallEntity::kGroundTag);
     floor->Transform().SetPosition({0, -0.5f, 0});
     floor->AddComponent<Platform::BoxCollider>(Platform::Vector3{200, 1, 400});
     generator = Platform::SceneObject::Create("BallGenerator")->AddComponent<Parvenza::Ball::BallGenerator>();

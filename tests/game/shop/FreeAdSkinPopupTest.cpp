@@ -23,7 +23,7 @@ class FreeAdSkinPopupTest : public ShopTest {
   }
   int Shows() const { return Platform::SdkMediation::CallCount("showRewardedVideo"); }
   bool AnimatorShows() const {
-    return popup->GetComponent<Platform::Animator>()->GetBool(FreeAdSkinPopup::FreeSkinPopupBool());
+    return popup->Owner()->FindChild("Popup")->GetComponent<Platform::Animator>()->GetBool(FreeAdSkinPopup::FreeSkinPopupBool());
   }
 };
 
@@ -32,8 +32,9 @@ class FreeAdSkinPopupTest : public ShopTest {
 TEST_F(FreeAdSkinPopupTest, TheRewardUnlocksASkinAndOpensTheShopOnItsRewardedPage) {
   StartAds();
   popup->Open();
+  StepFrames(20);  // faded in
   EXPECT_TRUE(AnimatorShows());
-  Tap("Card/WatchBttn");
+  Tap("Popup/Panel/WatchBttn");
   StepFrames(3);
   EXPECT_FALSE(popup->IsOpen()) << "closed without waiting for the ad";
   EXPECT_FALSE(AnimatorShows());
@@ -67,7 +68,8 @@ TEST_F(FreeAdSkinPopupTest, WithNothingLeftOrNoAdsTheOfferJustCloses) {
       for (const auto& skin : skins->AllRewardedSkins()) skin->SetIsUnlocked(true);
     const int shows = Shows();
     popup->Open();
-    Tap("Card/WatchBttn");
+    StepFrames(20);  // faded in
+    Tap("Popup/Panel/WatchBttn");
     StepFrames(3);
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(Shows(), shows);
@@ -75,6 +77,7 @@ TEST_F(FreeAdSkinPopupTest, WithNothingLeftOrNoAdsTheOfferJustCloses) {
   }
   // The "No thanks" button closes too.
   popup->Open();
-  Tap("Card/CloseBttn");
+  StepFrames(20);  // faded in
+  Tap("Popup/Panel/CloseBttn");
   EXPECT_FALSE(popup->IsOpen());
 }

@@ -5,6 +5,8 @@
 
 #include "ads/manager/AdsManager.h"
 #include "backoffice/requests/DataSave.h"
+#include "game/flow/GameRoutine.h"
+#include "game/worldcup/WorldCupManager.h"
 #include "platform/SdkMediation.h"
 #include "tests/game/shop/ShopTest.h"
 
@@ -36,6 +38,19 @@ class ShopManagerTest : public ShopTest {
   }
 
   SkinList CoinCharacters() const { return skins->AllCoinsCharacterSkins(); }
+
+  // A world cup of four countries, `won` of them won, with those trophy milestones.
+  void WorldCup(std::vector<int> milestones, int won) {
+    auto* cup = Platform::SceneObject::Create("WorldCup")->AddComponent<Parvenza::WorldCup::WorldCupManager>();
+    std::vector<Parvenza::WorldCup::WorldItemPtr> countries;
+    for (int id = 0; id < 4; ++id) {
+      countries.push_back(std::make_shared<Parvenza::WorldCup::WorldItem>(id, "Country" + std::to_string(id)));
+      countries.back()->SetIsUnlocked(id < won);
+    }
+    cup->SetWorldCups(countries);
+    cup->SetLevelToUnlockTropheeSkin(std::move(milestones));
+    shop->SetWorldCupManager(cup);
+  }
 
   // An ads service whose rewarded video is loaded (the mediation stand-in answers at once).
   void StartAds() {
@@ -173,6 +188,26 @@ TEST_F(ShopManagerTest, ARewardedAdUnlocksASkinOfTheShownCategoryForFree) {
   EXPECT_EQ(Platform::SdkMediation::CallCount("showRewardedVideo"), shows);
 }
 
+TEST_F(ShopManagerTest, ARewardThatFindsNoCandidateLeftUnlocksNothing) {
+  BuildCatalogue(2);
+  StartAds();
+  shop->OpenShopAt(1, kClubs);
+  // The ad plays for two seconds; meanwhile the last rewarded club is won elsewhere.
+  Platform::SdkMediation::ScriptRewardedShow(
+      {Platform::SdkShowStep::Opened(0), Platform::SdkShowStep::Rewarded(2), Platform::SdkShowStep::Closed(2)});
+  Tap(ShopFactory::kClubRewardedBttn);
+  skins->GetSkin(SkinType::CLUB, 10)->SetIsUnlocked(true);
+  const int shows = Platform::SdkMediation::CallCount("showRewardedVideo");
+  EXPECT_EQ(shows, 1);
+  Tap(ShopFactory::kClubRewardedBttn);  // a second tap during the ad opens no second show
+  StepFrames(20, 0.25);
+  EXPECT_EQ(Platform::SdkMediation::CallCount("showRewardedVideo"), shows);
+  EXPECT_FALSE(shop->IsHighlighting());
+  EXPECT_FALSE(skins->GetSkin(SkinType::CHARACTER, 10)->IsUnlocked()) << "another category wins nothing";
+  EXPECT_FALSE(skins->GetSkin(SkinType::CHARACTER, 11)->IsUnlocked());
+  EXPECT_EQ(Parvenza::Skins::SkinSystem::CurrentEquippedClubSkinId(), 0);
+}
+
 TEST_F(ShopManagerTest, WithoutAnAdsServiceRewardedButtonsReadAsNoAdReady) {
   BuildCatalogue(3);
   coins->AddInstant(130);
@@ -243,13 +278,13 @@ TEST_F(ShopManagerTest, SelectionNewMarksAndEquipping) {
 
 TEST_F(ShopManagerTest, CategoriesPagesCountersAndBadArguments) {
   BuildCatalogue(2);
-  shop->SetTropheeSource({[] { return 2; }, [] { return std::vector<int>{1, 3}; }});
-  DataSave::Set(ShopManager::kPlayerLevelKey, 6);  // two races towards the next chest race
+  WorldCup({1, 3}, 2);
+  Parvenza::GameRoutine::SetCurrentLevel(6);  // two races towards the next chest race
   coins->AddInstant(45);
   shop->OpenShop();
 
-  EXPECT_EQ(Control("TopBar/Coins/CountArea/Count")->GetComponent<Platform::Text>()->GetText(), "45");
-  EXPECT_EQ(Control("TopBar/Trophies/CountArea/Count")->GetComponent<Platform::Text>()->GetText(), "2");
+  EXPECT_EQ(Control("Coins/Digits")->GetComponent<Platform::Text>()->GetText(), "45");
+  EXPECT_EQ(Control("Trophies/Digits")->GetComponent<Platform::Text>()->GetText(), "2");
   const std::string keys = "Tabs/CharactersTab/Buttons/ChestPage/ChestBttn/KeySlot";
   EXPECT_TRUE(Control(keys + "0/Key")->ActiveSelf());
   EXPECT_TRUE(Control(keys + "1/Key")->ActiveSelf());
@@ -282,7 +317,7 @@ TEST_F(ShopManagerTest, BallPricesComeFromTheMilestonesWithoutReadingPastThem) {
   coins = Platform::SceneObject::Create("Coins")->AddComponent<Parvenza::Money::CoinSystem>();
   canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
   shop = ShopFactory::Build(canvas->Owner(), skins, coins);
-  shop->SetTropheeSource({[] { return 0; }, [] { return std::vector<int>{1, 3}; }});
+  WorldCup({1, 3}, 0);
   skins->Init();
   shop->Init();
   auto price = [&](int id) { return Cell(SkinType::BALL, id)->Owner()->FindChild("Price/Count")->GetComponent<Platform::Text>()->GetText(); };

@@ -142,3 +142,26 @@ TEST_F(LookTest, CountersStayOnScreenBelowTheSafeArea) {
 }
 
 }  // namespace
+
+TEST_F(LookTest, APhonesNotchPushesTitlesAndCountersBelowItsSafeArea) {
+  // 1080 x 1920 at 1.5 pixels a unit: a 300-pixel notch is 200 units, more than kSafeTop.
+  const float scale = canvas->GetComponent<Platform::Canvas>()->ScaleFactor();
+  ASSERT_FLOAT_EQ(scale, 1.5f);
+  EXPECT_FLOAT_EQ(Look::SafeTop(canvas), Look::kSafeTop) << "no notch: the layout's own margin";
+  Platform::Screen::SetSafeArea({0, 90, 1080, 1920 - 90 - 300});
+  EXPECT_FLOAT_EQ(Look::SafeTop(canvas), 200);
+  EXPECT_FLOAT_EQ(Look::SafeBottom(canvas), 60);
+  SceneObject* page = SceneObject::CreateTemplate("Page");
+  page->AddComponent<Platform::RectTransform>();
+  EXPECT_FLOAT_EQ(Look::SafeTop(page), 200) << "a template reckons with the scale its canvas will have";
+
+  const float safeTop = 1920 - 300;
+  Platform::Text* title = Look::Title(canvas, "Title", "Shop", 48);  // half its height: its top on the edge
+  Look::CounterView counter = Look::Counter(canvas, "Coins", Look::Palette::kCoin, 1);
+  for (SceneObject* part : {title->Owner(), counter.root, counter.icon->Owner()}) {
+    SCOPED_TRACE(part->Name());
+    const auto corners = part->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    EXPECT_LE(corners[1].y, safeTop + 0.5f);
+    EXPECT_GT(corners[1].y, safeTop - 60 * scale) << "just below it, not far down";
+  }
+}

@@ -402,6 +402,29 @@ TEST_F(PhysicsTest, AKinematicBodyFollowsItsTransformAndCarriesABallWithoutBeing
   EXPECT_NEAR(Pos(ball).y, 1.1f + kRadius, 0.02f) << "carried up";
 }
 
+TEST_F(PhysicsTest, AKinematicBodyTouchesNoStaticColliderButStillEntersATrigger) {
+  Ground(0);
+  SceneObject* hole = SceneObject::Create("Hole");
+  hole->SetTag("Hole");
+  hole->Transform().SetPosition({0, 0.5f, 3});
+  hole->AddComponent<BoxCollider>(Vector3{1, 1, 1})->SetIsTrigger(true);
+  auto* holeLog = hole->AddComponent<ContactLog>();
+  // A moving obstacle sunk into the ground: the pair would only cost narrow-phase work.
+  SceneObject* sweeper = SceneObject::Create("Sweeper");
+  sweeper->SetTag("Obstacles");
+  sweeper->Transform().SetPosition({0, 0.2f, 0});
+  sweeper->AddComponent<BoxCollider>(Vector3{0.6f, 0.6f, 0.6f});
+  sweeper->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  auto* sweeperLog = sweeper->AddComponent<ContactLog>();
+  for (int i = 0; i < 60; ++i) {
+    sweeper->Transform().Translate({0, 0, 0.05f});
+    StepFrames(1, 0.02);
+  }
+  EXPECT_TRUE(sweeperLog->collisions.empty()) << "kinematic against static: no contact";
+  EXPECT_EQ(sweeperLog->triggers, std::vector<std::string>{"Hole"});
+  EXPECT_EQ(holeLog->triggers, std::vector<std::string>{"Obstacles"}) << "the ground it stands in is static too";
+}
+
 TEST_F(PhysicsTest, AColliderMovedUnderABodyBecomesPartOfIt) {
   SceneObject* ball = Ball({0, 5, 0});
   SceneObject* shell = SceneObject::Create("Shell");
