@@ -10,6 +10,7 @@
 #include "game/shop/ShopToggleBttn.h"
 #include "game/shop/SnappingScrollRect.h"
 #include "game/skins/SkinSystem.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
 #include "game/ui/ScreenTransition.h"
 #include "platform/Animation.h"
@@ -23,6 +24,10 @@ namespace {
 using Platform::Color;
 using Platform::SceneObject;
 using Platform::Vector2;
+using Ui::Layout::Centre;
+using Ui::Layout::Fill;
+using Ui::Layout::Place;
+using Ui::Look::Paint;
 
 namespace Look = Parvenza::Ui::Look;
 namespace Palette = Parvenza::Ui::Look::Palette;
@@ -31,35 +36,7 @@ namespace Palette = Parvenza::Ui::Look::Palette;
 constexpr Color kCell{0.24f, 0.30f, 0.50f, 1};
 constexpr Color kShade{0.05f, 0.06f, 0.12f, 0.55f};
 
-Platform::RectTransform* Place(SceneObject* object, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 size,
-                               Vector2 position) {
-  auto* rect = object->GetComponent<Platform::RectTransform>();
-  if (!rect) rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin(anchorMin);
-  rect->SetAnchorMax(anchorMax);
-  rect->SetPivot(pivot);
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::RectTransform* Fill(SceneObject* object, float inset = 0) {
-  return Place(object, {0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * inset, -2 * inset}, {0, 0});
-}
-
-Platform::RectTransform* Centre(SceneObject* object, Vector2 size, Vector2 position = {}) {
-  return Place(object, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, size, position);
-}
-
 SceneObject* Node(const std::string& name, SceneObject* parent) { return SceneObject::Create(name, parent); }
-
-Platform::Image* Box(SceneObject* object, Color color, float radius, bool shadow = false) {
-  auto* image = object->AddComponent<Platform::Image>();
-  image->SetColor(color);
-  image->SetCornerRadius(radius);
-  image->SetDropShadow(shadow);
-  return image;
-}
 
 Platform::Text* Label(SceneObject* parent, const std::string& name, std::string text, int size, Color color,
                       Platform::TextAnchor alignment = Platform::TextAnchor::MiddleCenter) {
@@ -94,30 +71,30 @@ Platform::Button* BigButton(SceneObject* parent, const std::string& name, const 
 ShopItem* CellTemplate() {
   SceneObject* root = SceneObject::CreateTemplate("Cell");
   Centre(root, {124, 124});
-  Box(root, kCell, 24, true);
+  Paint(root, kCell, 24, true, true);
   SceneObject* frame = Node("Frame", root);
   Fill(frame, -6);
-  Box(frame, Palette::kCoin, 30)->SetRaycastTarget(false);
+  Paint(frame, Palette::kCoin, 30);
   frame->SetActive(false);
   SceneObject* tile = Node("Tile", root);
   Fill(tile);
-  Box(tile, kCell, 24)->SetRaycastTarget(false);
+  Paint(tile, kCell, 24);
   SceneObject* picture = Node("Picture", root);
   Fill(picture, 8);
   auto* raw = picture->AddComponent<Platform::RawImage>();
   raw->SetRaycastTarget(false);
   SceneObject* lock = Node("Lock", root);
   Fill(lock);
-  Box(lock, kShade, 24)->SetRaycastTarget(false);
+  Paint(lock, kShade, 24);
   Label(lock, "Glyph", "?", Look::kFontLarge, Palette::kPaper)->SetOutline(kShade, 2);
   SceneObject* mark = Node("New", root);
   Place(mark, {1, 1}, {1, 1}, {0.5f, 0.5f}, {36, 36}, {-8, -8});
-  Box(mark, Palette::kDanger, 18)->SetRaycastTarget(false);
+  Paint(mark, Palette::kDanger, 18);
   Label(mark, "Glyph", "!", Look::kFontSmall, Palette::kPaper);
   mark->SetActive(false);
   SceneObject* price = Node("Price", root);
   Place(price, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {96, 40}, {0, 4});
-  Box(price, Palette::kCoin, 20)->SetRaycastTarget(false);
+  Paint(price, Palette::kCoin, 20);
   Platform::Text* priceText = Label(price, "Count", "0", Look::kFontSmall, Palette::kInk);
   price->SetActive(false);
 
@@ -151,7 +128,7 @@ TabParts Tab(SceneObject* tabs, const std::string& name, const std::vector<std::
   SceneObject* view = Node("Pages", tab);
   view->SetActive(false);  // the paged view sets its pages up when it first comes alive
   Platform::RectTransform* viewRect = Place(view, {0, 1}, {1, 1}, {0.5f, 1}, {-2 * Look::kMargin, 300}, {0, -740});
-  Box(view, Palette::kPanel, 32, true);
+  Paint(view, Palette::kPanel, 32, true, true);
   view->AddComponent<Platform::RectMask>();
   auto* scroll = view->AddComponent<Platform::ScrollRect>();
   scroll->SetVertical(false);
@@ -186,10 +163,10 @@ TabParts Tab(SceneObject* tabs, const std::string& name, const std::vector<std::
 
     SceneObject* slot = Node("Slot" + std::to_string(i), dots);
     Place(slot, {0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {18, 18}, {20 + 40.0f * i, 0});
-    Box(slot, kShade, 9);
+    Paint(slot, kShade, 9, false, true);
     SceneObject* dot = Node("Dot", slot);
     Centre(dot, {18, 18});
-    Box(dot, Palette::kPaper, 9);
+    Paint(dot, Palette::kPaper, 9, false, true);
     dotObjects.push_back(dot);
   }
   parts.pages->SetPages(pages);
@@ -212,10 +189,10 @@ Platform::Text* PriceTag(Platform::Button* button) {
   Place(label->Owner(), {0, 0}, {0.4f, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   SceneObject* tag = Node("Price", button->Owner());
   Place(tag, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {220, 80}, {-24, 0});
-  Box(tag, kShade, 40);
+  Paint(tag, kShade, 40, false, true);
   SceneObject* coin = Node("Coin", tag);
   Place(coin, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {52, 52}, {14, 0});
-  Box(coin, Palette::kCoin, 26);
+  Paint(coin, Palette::kCoin, 26, false, true);
   SceneObject* digits = Node("Digits", tag);
   Place(digits, {0, 0}, {1, 1}, {0, 0.5f}, {-76, 0}, {74, 0});
   return Label(digits, "Count", "0", Look::kFontMedium, Palette::kCoin, Platform::TextAnchor::MiddleLeft);
@@ -231,10 +208,10 @@ SceneObject* ChestButton(PageParts& page, std::vector<SceneObject*>& keys) {
   for (int i = 0; i < 3; ++i) {
     SceneObject* slot = Node("KeySlot" + std::to_string(i), button->Owner());
     Place(slot, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {52, 52}, {-30 - 62.0f * (2 - i), 0});
-    Box(slot, kShade, 14);
+    Paint(slot, kShade, 14, false, true);
     SceneObject* key = Node("Key", slot);
     Centre(key, {40, 40});
-    Box(key, Palette::kCoin, 10);
+    Paint(key, Palette::kCoin, 10, false, true);
     keys.push_back(key);
   }
   return button->Owner();
@@ -243,17 +220,17 @@ SceneObject* ChestButton(PageParts& page, std::vector<SceneObject*>& keys) {
 Ui::ShopToggleBttn* CategoryButton(SceneObject* parent, int index, const char* text, ShopManager* shop) {
   SceneObject* object = Node("Category" + std::to_string(index), parent);
   Place(object, {0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {206, 96}, {Look::kMargin + 224.0f * index, 0});
-  auto* border = Box(object, Palette::kCoin, 28, true);
+  auto* border = Paint(object, Palette::kCoin, 28, true, true);
   SceneObject* face = Node("Face", object);
   Fill(face, 5);
-  Box(face, Palette::kPanel, 24)->SetRaycastTarget(false);
+  Paint(face, Palette::kPanel, 24);
   SceneObject* on = Node("On", object);
   Fill(on, 5);
-  Box(on, kCell, 24)->SetRaycastTarget(false);
+  Paint(on, kCell, 24);
   Label(object, "Label", text, Look::kFontSmall, Palette::kPaper);
   SceneObject* notif = Node("Notif", object);
   Place(notif, {1, 1}, {1, 1}, {0.5f, 0.5f}, {32, 32}, {-10, -10});
-  Box(notif, Palette::kDanger, 16)->SetRaycastTarget(false);
+  Paint(notif, Palette::kDanger, 16);
   notif->SetActive(false);
   auto* toggle = object->AddComponent<Ui::ShopToggleBttn>();
   toggle->SetOnSceneObject(on);
@@ -268,7 +245,7 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
                                 WorldCup::WorldCupManager* worldCup) {
   SceneObject* root = Node(kRootName, canvas);
   Fill(root);
-  Box(root, Palette::kBackdrop, 0);
+  Paint(root, Palette::kBackdrop, 0, false, true);
   auto* mainGroup = root->AddComponent<Platform::PanelGroup>();
   auto* shop = root->AddComponent<ShopManager>();
   ShopManager::References r;
@@ -292,7 +269,7 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
   for (const char* name : {"CharacterShadow", "ClubShadow"}) {
     SceneObject* shadow = Node(name, showcase);
     Place(shadow, {0.5f, 0}, {0.5f, 0}, {0.5f, 0.5f}, {260, 50}, {0, 40});
-    Box(shadow, kShade, 25)->SetRaycastTarget(false);
+    Paint(shadow, kShade, 25);
     r.shadowShowcaseImgs.push_back(shadow);
   }
   SceneObject* picture = Node("Picture", showcase);
@@ -302,12 +279,12 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
   if (skins && skins->PreviewCamera()) raw->SetTexture(skins->PreviewCamera()->TargetTexture());
   SceneObject* owned = Node("Owned", showcase);
   Place(owned, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {300, 56}, {0, -4});
-  Box(owned, Palette::kAction, 28);
+  Paint(owned, Palette::kAction, 28, false, true);
   Label(owned, "Label", "Owned", Look::kFontSmall, Palette::kPaper);
   r.selectedSkinSceneObject = owned;
   SceneObject* locked = Node("Locked", showcase);
   Place(locked, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {300, 56}, {0, -4});
-  Box(locked, kShade, 28);
+  Paint(locked, kShade, 28, false, true);
   Label(locked, "Label", "Locked", Look::kFontSmall, Palette::kPaper);
   r.lockedSkinImg = locked;
 
