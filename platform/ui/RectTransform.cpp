@@ -56,6 +56,7 @@ void RectTransform::KeepingDescendants(Change&& change) {
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
+  if (anchor == _anchorMin) return;  // layouts set the same values every frame: no walk of the subtree
   KeepingDescendants([&] {
     Vector2 position = AnchoredPosition();
     _anchorMin = anchor;
@@ -64,6 +65,7 @@ void RectTransform::SetAnchorMin(Vector2 anchor) {
 }
 
 void RectTransform::SetAnchorMax(Vector2 anchor) {
+  if (anchor == _anchorMax) return;  // layouts set the same values every frame: no walk of the subtree
   KeepingDescendants([&] {
     Vector2 position = AnchoredPosition();
     _anchorMax = anchor;
@@ -72,6 +74,7 @@ void RectTransform::SetAnchorMax(Vector2 anchor) {
 }
 
 void RectTransform::SetPivot(Vector2 pivot) {
+  if (pivot == _pivot) return;  // layouts set the same values every frame: no walk of the subtree
   KeepingDescendants([&] {
     Vector2 position = AnchoredPosition();
     _pivot = pivot;
@@ -80,6 +83,7 @@ void RectTransform::SetPivot(Vector2 pivot) {
 }
 
 void RectTransform::SetSizeDelta(Vector2 sizeDelta) {
+  if (sizeDelta == _sizeDelta) return;  // layouts set the same values every frame: no walk of the subtree
   KeepingDescendants([&] { _sizeDelta = sizeDelta; });
 }
 
