@@ -142,7 +142,26 @@ struct PhysicsWorld::PointRecord {
   ContactPoint onA;
 };
 
+// The broadphase's layer test, and no pair of two objects that cannot move each other (static or
+// kinematic on both sides) unless one is a trigger: such a pair has no contact response and no
+// collision is reported for it, yet a kinematic racer standing on the course's mesh cost a
+// narrowphase pass over the mesh's triangles every step.
+struct MovingPairsOnly final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0)
+      return false;
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    if (!objectA || !objectB) return true;
+    const bool trigger =
+        ((objectA->getCollisionFlags() | objectB->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    return trigger || !objectA->isStaticOrKinematicObject() || !objectB->isStaticOrKinematicObject();
+  }
+};
+
 struct PhysicsWorld::Bullet {
+  MovingPairsOnly filter;
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -168,6 +187,7 @@ PhysicsWorld::PhysicsWorld() : _bullet(std::make_unique<Bullet>()), _gravity(Phy
   _bullet->world.setGravity(ToBt(_gravity));
   // Static objects' boxes are refreshed when they move (in Step), not every step.
   _bullet->world.setForceUpdateAllAabbs(false);
+  _bullet->world.getPairCache()->setOverlapFilterCallback(&_bullet->filter);
   gContactAddedCallback = CombineMaterials;
 }
 
