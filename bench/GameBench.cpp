@@ -215,26 +215,40 @@ InProcessGame& Game() {
   return game;
 }
 
-// One frame with the screens up against the same frame without them, interleaved.
+// One frame with the screens up against the same frame without them, in interleaved blocks:
+// after each switch a few frames go untimed, so the cost of switching the canvases off and on
+// (their disable and enable, the first layout after) is in neither figure.
 void TimeFrames(benchmark::State& state, InProcessGame& game) {
+  constexpr int kBlock = 50, kSettle = 5;
   double withScreens = 0, without = 0;
+  long long withFrames = 0, withoutFrames = 0;
+  auto baselineBlock = [&] {
+    game.ShowScreens(false);
+    for (int i = 0; i < kSettle; ++i) game.Frame();
+    for (int i = 0; i < kBlock; ++i) {
+      const auto start = Clock::now();
+      game.Frame();
+      without += std::chrono::duration<double>(Clock::now() - start).count();
+      ++withoutFrames;
+    }
+    game.ShowScreens(true);
+    for (int i = 0; i < kSettle; ++i) game.Frame();
+  };
   for (auto _ : state) {
-    auto start = Clock::now();
+    const auto start = Clock::now();
     game.Frame();
     const double frame = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(frame);
     withScreens += frame;
-    state.PauseTiming();
-    game.ShowScreens(false);
-    start = Clock::now();
-    game.Frame();
-    without += std::chrono::duration<double>(Clock::now() - start).count();
-    game.ShowScreens(true);
-    state.ResumeTiming();
+    if (++withFrames % kBlock == 0) {
+      state.PauseTiming();
+      baselineBlock();
+      state.ResumeTiming();
+    }
   }
-  state.counters["frame_us"] = 1e6 * withScreens / state.iterations();
-  state.counters["without_screens_us"] = 1e6 * without / state.iterations();
-  state.counters["ratio"] = withScreens / without;
+  state.counters["frame_us"] = 1e6 * withScreens / static_cast<double>(withFrames);
+  state.counters["without_screens_us"] = withoutFrames ? 1e6 * without / static_cast<double>(withoutFrames) : 0;
+  state.counters["ratio"] = withoutFrames ? (withScreens / withFrames) / (without / withoutFrames) : 0;
 }
 
 void BM_HomeScreenFrame(benchmark::State& state) {
