@@ -22,7 +22,9 @@
 #include "game/race/RaceCheats.h"
 #include "game/shop/ShopFactory.h"
 #include "game/skins/SkinSystemFactory.h"
+#include "game/ui/Layout.h"
 #include "game/ui/Look.h"
+#include "game/ui/MoneyCounter.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Preferences.h"
@@ -39,10 +41,9 @@ using Selvik::Services::ServicesManagerSettings;
 
 namespace {
 
-// Canvas sorting orders: the settings panel under the menus, the menus under the shop and the
+// Canvas sorting orders: the menus (with the settings on the home screen) under the shop and the
 // chest room, which open over them; the world cup draws its own canvases above these
 // (WorldCupScreen), the consent popup above all.
-constexpr int kSettingsOrder = 5;
 constexpr int kMenusOrder = 10;
 constexpr int kShopOrder = 14;
 constexpr int kChestOrder = 16;
@@ -237,12 +238,6 @@ GameScene BuildGameScene() {
     });
   }
 
-  // The settings panel, under the menus.
-  auto* settingsCanvas = Platform::SceneObject::Create("SettingsCanvas")->AddComponent<Platform::Canvas>();
-  settingsCanvas->SetSortingOrder(kSettingsOrder);
-  Platform::SceneObject* panel = Platform::Instantiate(*Parvenza::GameSettingsTemplate::Build(), settingsCanvas->Owner());
-  scene.settings = panel->GetComponent<Parvenza::GameSettings>();
-
   // The shop and its free-skin offer.
   Platform::SceneObject* shopCanvas = Ui::Look::Canvas("ShopCanvas", kShopOrder);
   scene.shop = Shop::ShopFactory::Build(shopCanvas, scene.skins.Get(), scene.coins.Get());
@@ -285,6 +280,19 @@ GameScene BuildGameScene() {
       if (shop) shop->OpenShop();
     });
     scene.shopButton = shopButton->Owner();
+  }
+  // The balances at the top of the home and end screens: coins on the left, keys in the centre
+  // (the settings button takes the right corner).
+  if (Platform::SceneObject* header = menus->Owner()->FindChild("Header")) {
+    Ui::MoneyCounter::Build(header, "Coins", Ui::Look::Palette::kCoin, -1, scene.coins.Get());
+    Ui::MoneyCounter::Build(header, "Keys", Ui::Look::Palette::kKey, 0, scene.keys.Get());
+  }
+  // The settings: a corner button of the home screen and its popup, over the home screen's
+  // tap area (a panel made last draws and takes taps over the others).
+  if (home) {
+    Platform::SceneObject* panel = Platform::Instantiate(*Parvenza::GameSettingsTemplate::Build(), home);
+    Ui::Layout::Fill(panel);
+    scene.settings = panel->GetComponent<Parvenza::GameSettings>();
   }
   menus->SetNeighbours(MenuNeighbours(scene));
 

@@ -5,6 +5,7 @@
 #include "core/services/ServicesManager.h"
 #include "game/chest/ChestBehaviour.h"
 #include "game/shop/ShopFactory.h"
+#include "game/ui/ScreenTransition.h"
 #include "game/worldcup/TropheeSkinPopup.h"
 #include "game/worldcup/WorldCupPopup.h"
 #include "platform/Animation.h"
@@ -144,8 +145,45 @@ void HeadlessPlayer::Update() {
   }
 
   if (Platform::Time::Time() - _lastTap < kTapInterval) return;
+  if (_scripted) {
+    PlayScript();
+    return;
+  }
   if (AnswerConsent() || PlayPopups() || PlayChestRoom() || PlayShop() || PlayWorldCup()) return;
   PlayMenus();
+}
+
+void HeadlessPlayer::SetScript(std::vector<std::string> taps) {
+  _scripted = true;
+  _script = std::move(taps);
+  _nextTap = 0;
+  _scriptProgress = Platform::Time::Time();
+}
+
+bool HeadlessPlayer::ScriptStuck() const {
+  return _scripted && !ScriptDone() && Platform::Time::Time() - _scriptProgress > kScriptPatience;
+}
+
+bool HeadlessPlayer::ScreensSettled() const {
+  for (const Ui::ScreenTransition* transition : Platform::FindObjectsOfType<Ui::ScreenTransition>())
+    if (transition->IsAnimating()) return false;
+  const Ui::GameMenuBehaviour* menus = _scene.menus.Get();
+  const Platform::Animator* animator = menus ? menus->References().mainAnimator : nullptr;
+  return !animator || !animator->IsInTransition(0);
+}
+
+void HeadlessPlayer::PlayScript() {
+  if (AnswerConsent() || ScriptDone()) return;
+  auto* registry = Selvik::Services::ServicesManager::Instance();
+  if (!registry || !registry->IsInitialized() || !ScreensSettled()) return;
+  const std::string& name = _script[_nextTap];
+  for (Platform::Button* button : Platform::FindObjectsOfType<Platform::Button>())
+    if (button->Owner()->Name() == name && Tap(button->Owner())) {
+      ++_nextTap;
+      _scriptProgress = Platform::Time::Time();
+      if (_onScriptTap) _onScriptTap(name);
+      return;
+    }
 }
 
 RunSummary HeadlessPlayer::Summary() const {

@@ -68,7 +68,23 @@ class HeadlessPlayer : public Platform::Component {
   HeadlessPlayer(GameScene scene, int races, std::uint64_t seed);
   HeadlessPlayer(const HeadlessPlayer&) = delete;
 
+  // Game seconds the scripted taps wait for their next button before the script is given up.
+  static constexpr double kScriptPatience = 300;
+
   void SetOnRace(std::function<void(const RaceLine&)> onRace) { _onRace = std::move(onRace); }
+  // Taps these buttons in order, by name, instead of playing (the race is still swung by the
+  // autopilot): each once the services are up, the consent popup answered, no screen is fading
+  // and the button is what a finger at its centre would hit.
+  void SetScript(std::vector<std::string> taps);
+  // Called after each scripted tap with the button's name.
+  void SetOnScriptTap(std::function<void(const std::string&)> onTap) { _onScriptTap = std::move(onTap); }
+  bool Scripted() const { return _scripted; }
+  // Every scripted tap made.
+  bool ScriptDone() const { return _scripted && _nextTap >= _script.size(); }
+  // The next scripted button has not been tappable for kScriptPatience game seconds.
+  bool ScriptStuck() const;
+  // The name of the next scripted tap (empty once the script is done).
+  std::string NextTap() const { return ScriptDone() || !_scripted ? std::string() : _script[_nextTap]; }
   // Every race played and its screens left: the next home screen is up.
   bool Done() const { return _done; }
   // The races so far, with the balances and level as they stand now.
@@ -91,6 +107,8 @@ class HeadlessPlayer : public Platform::Component {
   bool PlayChestRoom();
   bool PlayWorldCup();
   bool PlayMenus();
+  void PlayScript();
+  bool ScreensSettled() const;
   void FinishRace();
   int SkinsUnlocked() const;
   std::string MenuState() const;
@@ -116,6 +134,11 @@ class HeadlessPlayer : public Platform::Component {
   bool _moreKeysTaken = false;
   std::string _lastState;
   bool _done = false;
+  bool _scripted = false;
+  std::vector<std::string> _script;
+  std::function<void(const std::string&)> _onScriptTap;
+  std::size_t _nextTap = 0;
+  double _scriptProgress = 0;  // game time of the script's start or last tap
 };
 
 }  // namespace Parvenza::App

@@ -16,9 +16,10 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--report-saves] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--tap NAME]... [--report-saves] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
-         "  --frames N      stop after N frames (headless default: 600; with a window: none)\n"
+         "  --frames N      stop after N frames (headless default: 600; with a window: none); with\n"
+         "                  --tap, N frames after the last tap\n"
          "  --screenshot FILE  render N frames (default 60) at 720x1280 and write the window's\n"
          "                  picture as a PNG, then stop (needs a display)\n"
          "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
@@ -26,6 +27,8 @@ std::string Usage() {
          "  --races N       play N races of the whole game headless (home screen, countdown, race,\n"
          "                  end screen, chest room, shop, world cup), the player swinging as the\n"
          "                  opponents do; print one line per race and a summary, then stop\n"
+         "  --tap NAME      tap the button of that name once the services are up and no screen is\n"
+         "                  changing, as a player would; repeat it to tap several in order\n"
          "  --report-saves  print the saved progress at start and whenever a frame changes it\n"
          "  --help          show this text\n";
 }
@@ -96,10 +99,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.races = races;
+    } else if (name == "--tap") {
+      if (!takeValue()) return false;
+      if (value.empty()) {
+        error = "--tap takes the name of a button";
+        return false;
+      }
+      options.taps.emplace_back(value);
     } else {
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;
     }
+  }
+  if (options.races && !options.taps.empty()) {
+    error = "--tap and --races cannot be combined: the races are played without a script";
+    return false;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Parvenza::App {
 
@@ -29,6 +30,9 @@ struct Options {
   // Print the saved progress at start and at the end of every frame that changed it, before the
   // frame's commit (see SavedState), for the tests that kill the game.
   bool reportSaves = false;
+  // Buttons to tap by name, in order, as a player would (see HeadlessPlayer::SetScript); --frames
+  // then counts the frames after the last tap.
+  std::vector<std::string> taps;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;

@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   }
   // Without a window, or when races are asked for, the headless player taps the screens.
   Platform::Handle<Parvenza::App::HeadlessPlayer> player;
-  if (headless || options.races) {
+  if (headless || options.races || !options.taps.empty()) {
     player = Platform::SceneObject::Create("HeadlessPlayer")
                  ->AddComponent<Parvenza::App::HeadlessPlayer>(scene, options.races.value_or(Parvenza::App::kMaxRaces),
                                                                seed);
@@ -133,21 +133,40 @@ int main(int argc, char** argv) {
       std::printf("parvenza: %s\n", Parvenza::App::FormatRaceLine(line).c_str());
       std::fflush(stdout);
     });
+    if (!options.taps.empty()) {
+      player->SetScript(options.taps);
+      player->SetOnScriptTap([&frame](const std::string& name) {
+        std::printf("parvenza: tapped %s at frame %lld\n", name.c_str(), frame);
+        std::fflush(stdout);
+      });
+    }
   } else {
     scene.race.SetAutopilot(false);
   }
 
-  for (; (frames < 0 || frame < frames) && !Platform::Engine::QuitRequested() && !(player && player->Done()); ++frame) {
+  // With scripted taps the budget counts from the last tap, so a picture shows the same moment
+  // whenever the services came up.
+  int status = 0;
+  long long counted = 0;
+  for (; (frames < 0 || counted < frames) && !Platform::Engine::QuitRequested() && !(player && player->Done());
+       ++frame) {
     if (manualClock) manualClock->Advance(1.0 / 60.0);
     if (window)
       window->RunFrame();  // the window's events, the frame, its picture, vsync or the limiter
     else
       Platform::Engine::Step();
+    if (!player || !player->Scripted() || player->ScriptDone()) ++counted;
+    if (player && player->ScriptStuck()) {
+      std::fprintf(stderr, "parvenza: no button \"%s\" could be tapped in %d s of play\n", player->NextTap().c_str(),
+                   static_cast<int>(Parvenza::App::HeadlessPlayer::kScriptPatience));
+      status = 1;
+      ++frame;
+      break;
+    }
   }
   if (player && options.races)
     std::printf("parvenza: %s\n", Parvenza::App::FormatSummary(player->Summary()).c_str());
-  int status = 0;
-  if (window && !options.screenshot.empty()) {
+  if (window && !options.screenshot.empty() && status == 0) {
     std::string error;
     if (window->SaveScreenshot(options.screenshot, error)) {
       std::printf("parvenza: screenshot of frame %lld in %s\n", frame, options.screenshot.c_str());

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "game/glue/GameSettings.h"
+#include "game/ui/Layout.h"
+#include "game/ui/Look.h"
+#include "game/ui/ScreenTransition.h"
 #include "platform/Engine.h"
 #include "platform/UI.h"
 
@@ -11,70 +14,81 @@ namespace {
 
 using Platform::SceneObject;
 using Platform::Vector2;
+namespace Look = Ui::Look;
+namespace Layout = Ui::Layout;
+namespace Palette = Ui::Look::Palette;
 
-// A rectangle anchored at the parent's upper-right corner, placed by its own upper-right corner.
-Platform::RectTransform* TopRight(SceneObject* object, Vector2 size, Vector2 position) {
-  auto* rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetAnchorMin({1, 1});
-  rect->SetAnchorMax({1, 1});
-  rect->SetPivot({1, 1});
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
+constexpr Vector2 kPopupSize{560, 520};
+constexpr Vector2 kSwitchSize{132, 68};
+constexpr float kRowWidth = 480;
+
+// A row of the popup: its name on the left, its control placed by the caller on the right.
+SceneObject* Row(SceneObject* panel, const char* name, const char* text, float y) {
+  SceneObject* row = Layout::Node(name, panel, {kRowWidth, 96}, {0, y});
+  Look::Paint(row, Palette::kPanelLight, Look::kPanelRadius / 2);
+  Platform::Text* label = Look::Label(row, "Label", text, Look::kFontMedium, {kRowWidth - 200, 96},
+                                      {-kRowWidth / 2 + 24 + (kRowWidth - 200) / 2, 0}, Palette::kInk);
+  label->SetAlignment(Platform::TextAnchor::MiddleLeft);
+  label->SetFontStyle(Platform::FontStyle::Bold);
+  return row;
 }
 
-Platform::RectTransform* Centered(SceneObject* object, Vector2 size, Vector2 position = {0, 0}) {
-  auto* rect = object->AddComponent<Platform::RectTransform>();
-  rect->SetSizeDelta(size);
-  rect->SetAnchoredPosition(position);
-  return rect;
-}
-
-Platform::Text* Label(SceneObject* parent, std::string text) {
-  SceneObject* object = SceneObject::Create("Label", parent);
-  Centered(object, {GameSettingsTemplate::kButtonSize, 40}, {0, -GameSettingsTemplate::kButtonSize / 2 - 24});
-  auto* label = object->AddComponent<Platform::Text>(std::move(text));
-  label->SetFontSize(28);
-  label->SetRaycastTarget(false);
-  return label;
-}
-
-Platform::Button* AddButton(SceneObject* parent, const char* name, Vector2 position, Platform::Color color) {
-  SceneObject* object = SceneObject::Create(name, parent);
-  Centered(object, {GameSettingsTemplate::kButtonSize, GameSettingsTemplate::kButtonSize}, position);
-  object->AddComponent<Platform::Image>()->SetColor(color);
-  return object->AddComponent<Platform::Button>();
+// A switch's face: a pill with its knob at one end.
+void SwitchFace(SceneObject* object, Platform::Color color, bool knobRight) {
+  Look::Paint(object, color, kSwitchSize.y / 2);
+  const float knob = kSwitchSize.y - 12;
+  const float x = (kSwitchSize.x - kSwitchSize.y) / 2 * (knobRight ? 1 : -1);
+  Look::Paint(Layout::Node("Knob", object, {knob, knob}, {x, 0}), Palette::kPaper, knob / 2, true);
 }
 
 }  // namespace
 
 SceneObject* GameSettingsTemplate::Build() {
-  constexpr float kButtonGap = 32;
-  constexpr float kLabelRoom = 64;
-  const Vector2 panelSize{2 * kButtonSize + kButtonGap, kButtonSize + kLabelRoom};
-
+  // The reference canvas's size: a template has no parent to fill, and what hangs from its
+  // corners is placed against this rectangle (Layout::Fill on the instance keeps it so).
   SceneObject* root = SceneObject::CreateTemplate("SettingsPanel");
-  TopRight(root, panelSize, {-kMargin, -kMargin});
+  Layout::Centre(root, Look::kReference);
   root->AddComponent<Platform::PanelGroup>();
 
-  const float half = (kButtonSize + kButtonGap) / 2;
-  const float buttonsY = kLabelRoom / 2;
-  Platform::Button* haptic = AddButton(root, "HapticButton", {-half, buttonsY}, {0.25f, 0.55f, 0.95f, 1});
-  Label(haptic->Owner(), "Vibration");
+  // The popup, closed until the corner button opens it; drawn over the corner button.
+  Platform::Button* open = Look::BigButton(root, "SettingsButton", "\u2699", 0, Palette::kPanel,
+                                           {kCornerButtonSize, kCornerButtonSize});
+  Layout::Place(open->Owner(), {1, 1}, {kCornerButtonSize, kCornerButtonSize},
+                {-Look::kMargin, -Look::SafeTop(root)});
+  if (Platform::Text* glyph = Look::ButtonLabel(*open)) glyph->SetFontSize(Look::kFontLarge);
 
-  // The "off" mark lies over the switch; the pointer goes through it to the button.
-  SceneObject* off = SceneObject::Create("HapticOff", haptic->Owner());
-  Centered(off, {kButtonSize * 0.8f, kButtonSize * 0.8f});
-  auto* mark = off->AddComponent<Platform::Image>();
-  mark->SetColor({0.9f, 0.2f, 0.2f, 0.85f});
-  mark->SetRaycastTarget(false);
+  Look::PopupView popup = Look::Popup(root, "SettingsPopup", kPopupSize);
+  SceneObject* panel = popup.panel->Owner();
+  Look::Label(panel, "Title", "SETTINGS", Look::kFontLarge, {kPopupSize.x, 96}, {0, kPopupSize.y / 2 - 72})
+      ->SetFontStyle(Platform::FontStyle::Bold);
+
+  // The haptics switch: green with its knob on the right; the grey "off" face lies over it and
+  // lets the pointer through to the button.
+  SceneObject* haptic = Row(panel, "Vibration", "Vibration", 80);
+  SceneObject* hapticSwitch = Layout::Node("HapticButton", haptic, kSwitchSize, {kRowWidth / 2 - 24 - kSwitchSize.x / 2, 0});
+  SwitchFace(hapticSwitch, Palette::kAction, true);
+  hapticSwitch->GetComponent<Platform::Image>()->SetRaycastTarget(true);
+  auto* hapticButton = hapticSwitch->AddComponent<Platform::Button>();
+  SceneObject* off = SceneObject::Create("HapticOff", hapticSwitch);
+  Layout::Fill(off);
+  SwitchFace(off, Palette::kDisabled, false);
   off->SetActive(false);
 
-  Platform::Button* gdpr = AddButton(root, "GdprButton", {half, buttonsY}, {0.35f, 0.75f, 0.45f, 1});
-  Label(gdpr->Owner(), "Privacy");
+  // The consent choice opens in its own popup.
+  SceneObject* privacy = Row(panel, "Privacy", "Privacy", -40);
+  Platform::Button* gdpr = Look::BigButton(privacy, "GdprButton", "OPEN", 0, Palette::kSecondary, {132, 68},
+                                           kRowWidth / 2 - 24 - 66);
+
+  Platform::Button* close = Look::BigButton(panel, "CloseButton", "CLOSE", -kPopupSize.y / 2 + 80, Palette::kAction,
+                                            Look::kSmallButtonSize);
+
+  Ui::ScreenTransition* transition = Look::TransitionOf(popup.root);
+  open->OnClick.AddPersistent(transition, &Ui::ScreenTransition::Show);
+  close->OnClick.AddPersistent(transition, &Ui::ScreenTransition::Hide);
+  transition->HideNow();
 
   auto* settings = root->AddComponent<GameSettings>(off);
-  haptic->OnClick.AddPersistent(settings, &GameSettings::ClickHaptic);
+  hapticButton->OnClick.AddPersistent(settings, &GameSettings::ClickHaptic);
   gdpr->OnClick.AddPersistent(settings, &GameSettings::ClickGdpr);
   return root;
 }

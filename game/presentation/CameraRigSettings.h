@@ -38,7 +38,7 @@ class CameraRigSettings : public Platform::SettingsAsset {
   float fieldOfView = 55;
   // In the order of CameraController::Framing.
   std::array<Framing, 4> framings = {{
-      {{1.2f, 1.6f, 3.2f}, {0, 1.0f, 0}},   // home screen: the golfer, from the front
+      {{-3.6f, 2.4f, 3.6f}, {0.6f, 0.7f, 0}},  // home screen: the golfer in the middle, the course behind
       {{0, 3.5f, 7.0f}, {0, 1.0f, 0}},      // arrivals: wide, the racers side by side
       {{-4.5f, 2.6f, 0.8f}, {6, 0, 0}},     // race start: behind the shot, down the course
       {{0.6f, 1.4f, 2.4f}, {0, 1.2f, 0}},   // race end: close on the golfer

@@ -320,11 +320,16 @@ SceneObject* WorldCupScreen::BuildHomeButton(SceneObject* parent, WorldCupManage
                                              Palette::kGold, {200, 112}, 360 - Look::kMargin - 100);
   if (auto* label = Look::ButtonLabel(*button)) label->SetColor(LookPalette::kInk);
   SceneObject* face = button->Owner();
-  Platform::Image* lock = Look::Panel(face, "Lock", {200, 112}, {0, 0}, LookPalette::kBackdrop);
+  // Locked, an opaque grey face covers the gold one: the name and the level that opens it, one
+  // above the other, never over the label beneath.
+  Platform::Image* lock = Look::Panel(face, "Lock", {200, 112}, {0, 0}, LookPalette::kDisabled);
   lock->SetCornerRadius(Look::kButtonRadius);
   lock->SetDropShadow(false);
   lock->SetRaycastTarget(false);
-  Look::Label(lock->Owner(), "Text", "LEVEL 8", Look::kFontSmall, {200, 112}, {0, 0})->SetFontStyle(Platform::FontStyle::Bold);
+  Platform::Text* name = Look::Label(lock->Owner(), "Name", "WORLD CUP", Look::kFontSmall, {200, 44}, {0, 20});
+  name->SetFontStyle(Platform::FontStyle::Bold);
+  name->SetOutline(LookPalette::kOutline, 2);
+  Look::Label(lock->Owner(), "Text", "LEVEL 8", Look::kFontSmall, {200, 40}, {0, -22}, LookPalette::kInk);
   Platform::Image* ready = Look::Panel(face, "Ready", {32, 32}, {86, 42}, LookPalette::kAction);
   ready->SetCornerRadius(16);
   ready->SetRaycastTarget(false);

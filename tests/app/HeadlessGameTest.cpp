@@ -103,3 +103,23 @@ TEST(HeadlessGame, InsideTheConsentRegionThePlayerAcceptsTheFirstLaunchPopup) {
   ASSERT_FALSE(taps.empty()) << Dump(run);
   EXPECT_GE(std::stoi(taps[1]), 1) << "the popup was shown and answered";
 }
+
+TEST(HeadlessGame, ScriptedTapsReachTheirButtonsInOrderAndTheFramesCountFromTheLast) {
+  const GameRun run = RunGame({"--headless", "--seed", "7", "--frames", "30", "--tap", "ShopButton", "--tap",
+                               "CloseBttn", "--data-dir", FreshFolder("headless-taps")});
+  ASSERT_EQ(run.status, 0) << Dump(run);
+  const std::regex tapped(R"(parvenza: tapped (\w+) at frame (\d+))");
+  std::vector<std::pair<std::string, long long>> taps;
+  for (const std::string& line : run.lines) {
+    std::smatch m;
+    if (std::regex_match(line, m, tapped)) taps.emplace_back(m[1], std::stoll(m[2]));
+  }
+  ASSERT_EQ(taps.size(), 2u) << Dump(run);
+  EXPECT_EQ(taps[0].first, "ShopButton");
+  EXPECT_EQ(taps[1].first, "CloseBttn");
+  EXPECT_GT(taps[1].second, taps[0].second) << "the shop had to open before its close button";
+  const std::smatch stopped = Find(run, std::regex(R"(stopped after (\d+) frames)"));
+  ASSERT_FALSE(stopped.empty()) << Dump(run);
+  EXPECT_EQ(std::stoll(stopped[1]), taps[1].second + 30);
+  EXPECT_TRUE(RaceLines(run).empty()) << "a script plays no race of its own";
+}

@@ -7,6 +7,7 @@
 #include "core/persistence/DataCache.h"
 #include "game/glue/GameSettings.h"
 #include "game/glue/GameSettingsTemplate.h"
+#include "game/ui/Layout.h"
 #include "game/glue/LocationManager.h"
 #include "platform/Engine.h"
 #include "platform/GeoBridge.h"
@@ -36,9 +37,9 @@ class GameSettingsTest : public GameServicesTest {
     GameServicesTest::SetUp();
     ResetConsent();
     Platform::TimeZone::SetUtcOffsetForTests(3600);  // outside the target zone: the check ends at once
-    auto* canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
-    canvasObject = canvas->Owner();
-    events = Platform::SceneObject::Create("EventSystem")->AddComponent<Platform::EventSystem>();
+    UiProbe::Screen screen = UiProbe::PortraitScreen();
+    canvasObject = screen.canvas;
+    events = screen.events;
   }
   void TearDown() override {
     GameServicesTest::TearDown();
@@ -56,6 +57,7 @@ class GameSettingsTest : public GameServicesTest {
   // The panel as the game scene places it.
   GameSettings& Panel() {
     Platform::SceneObject* panel = Platform::Instantiate(*Parvenza::GameSettingsTemplate::Build(), canvasObject);
+    Parvenza::Ui::Layout::Fill(panel);
     return *panel->GetComponent<GameSettings>();
   }
 
@@ -65,6 +67,17 @@ class GameSettingsTest : public GameServicesTest {
     if (!target || !target->GetComponent<Platform::RectTransform>()) return false;
     return UiProbe::Tap(*events, target);
   }
+  // Opens the popup through its corner button, then taps one of its controls, as a player would.
+  bool TapInPopup(GameSettings& panel, const std::string& control) {
+    if (!Popup(panel)->ActiveSelf()) {
+      if (!Tap(panel, "SettingsButton")) return false;
+      StepFrames(30);
+    }
+    return Tap(panel, std::string(kPopupPanel) + control);
+  }
+  static Platform::SceneObject* Popup(GameSettings& panel) { return panel.Owner()->FindChild("SettingsPopup"); }
+
+  static constexpr const char* kPopupPanel = "SettingsPopup/Panel/";
 
   // Whether a haptic reached the haptic handler since its reset (its first call logs).
   bool HapticPlayed() const { return capture.Contains(Platform::LogLevel::Info, kHapticPrepared); }
@@ -84,6 +97,28 @@ class GameSettingsTest : public GameServicesTest {
   Platform::EventSystem* events = nullptr;
 };
 
+TEST_F(GameSettingsTest, ThePopupIsClosedUntilTheCornerButtonOpensItAndItsCloseButtonClosesIt) {
+  GameSettings& panel = Panel();
+  Step();
+  ASSERT_NE(Popup(panel), nullptr);
+  EXPECT_FALSE(Popup(panel)->ActiveSelf()) << "closed at first";
+  EXPECT_FALSE(Tap(panel, std::string(kPopupPanel) + "Vibration/HapticButton")) << "a closed popup takes no tap";
+  EXPECT_TRUE(GameSettings::HapticIsOn());
+
+  // The corner button sits in the upper-right corner, below the safe area.
+  const Platform::Vector2 corner = UiProbe::CentreOf(*panel.Owner()->FindChild("SettingsButton"));
+  EXPECT_GT(corner.x, 720 * 0.85f);
+  EXPECT_GT(corner.y, 1280 * 0.85f);
+  EXPECT_LT(corner.y, 1280 - Parvenza::Ui::Look::kSafeTop);
+
+  ASSERT_TRUE(Tap(panel, "SettingsButton"));
+  StepFrames(30);
+  EXPECT_TRUE(Popup(panel)->ActiveSelf());
+  ASSERT_TRUE(Tap(panel, std::string(kPopupPanel) + "CloseButton"));
+  StepFrames(30);
+  EXPECT_FALSE(Popup(panel)->ActiveSelf());
+}
+
 TEST_F(GameSettingsTest, TheSwitchIsPersistedAndOnlySwitchingOnIsFelt) {
   GameSettings& panel = Panel();
   Platform::SceneObject* off = panel.HapticOffSceneObject();
@@ -91,13 +126,13 @@ TEST_F(GameSettingsTest, TheSwitchIsPersistedAndOnlySwitchingOnIsFelt) {
   EXPECT_TRUE(GameSettings::HapticIsOn()) << "on by default";
   EXPECT_FALSE(off->ActiveSelf());
 
-  ASSERT_TRUE(Tap(panel, "HapticButton"));
+  ASSERT_TRUE(TapInPopup(panel, "Vibration/HapticButton"));
   EXPECT_FALSE(GameSettings::HapticIsOn());
   EXPECT_FALSE(Selvik::Shell::DataSave::Get<bool>(GameSettings::kHapticKey, true)) << "written at once";
   EXPECT_TRUE(off->ActiveSelf());
   EXPECT_FALSE(HapticPlayed()) << "switching off plays nothing";
 
-  ASSERT_TRUE(Tap(panel, "HapticButton"));
+  ASSERT_TRUE(TapInPopup(panel, "Vibration/HapticButton"));
   EXPECT_TRUE(GameSettings::HapticIsOn());
   EXPECT_FALSE(off->ActiveSelf());
   EXPECT_TRUE(HapticPlayed()) << "switching on plays the selection haptic";
@@ -122,7 +157,7 @@ TEST_F(GameSettingsTest, TheConsentButtonBeforeTheServicesAreFetchedIsIgnored) {
   GameSettings& panel = Panel();
   Step();
   ASSERT_EQ(panel.GdprManager(), nullptr);
-  ASSERT_TRUE(Tap(panel, "GdprButton"));
+  ASSERT_TRUE(TapInPopup(panel, "Privacy/GdprButton"));
   panel.ClickGdpr();
   EXPECT_EQ(capture.Count(Platform::LogLevel::Warning, "The consent service is not ready yet"), 2);
 }
@@ -142,7 +177,7 @@ TEST_F(GameSettingsTest, TheConsentButtonReopensTheChoiceOnceTheServicesAreReady
   StepFrames(2);
   ASSERT_EQ(panel.GdprManager(), registry.GetService<GDPR::GDPRManager>());
   EXPECT_EQ(panel.ZtkAdsManager(), nullptr) << "no ads service in this registry";
-  ASSERT_TRUE(Tap(panel, "GdprButton"));
+  ASSERT_TRUE(TapInPopup(panel, "Privacy/GdprButton"));
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(panel.IsInChina());
 }

@@ -162,3 +162,19 @@ TEST_F(PresentationTest, ALabelTurnsToTheCameraAndStaysUpright) {
 }
 
 }  // namespace
+
+TEST_F(CameraTest, TheHomeFramingShowsTheWholeGolferSmallWithTheCourseBehind) {
+  // The golfer stands about two metres tall; seen from the home framing the figure takes well
+  // under half the view's height, and the camera looks down the course (+x) past it.
+  constexpr float kFigureHeight = 2.0f;
+  const auto shipped = CameraRigSettings::Load();
+  for (const CameraRigSettings* tuning : {&settings, shipped.get()}) {
+    SCOPED_TRACE(tuning == &settings ? "defaults" : "shipped");
+    const CameraRigSettings::Framing& home = tuning->framings[static_cast<int>(Framing::Homescreen)];
+    const float distance = (home.camera - home.lookAt).Magnitude();
+    const float degrees = 2 * std::atan(kFigureHeight / 2 / distance) * 180 / 3.14159265f;
+    EXPECT_LT(degrees, 0.4f * tuning->fieldOfView) << "distance " << distance;
+    EXPECT_LT(home.camera.x, 0) << "behind the start of the course";
+    EXPECT_GE(home.lookAt.x, 0);
+  }
+}
