@@ -1,5 +1,6 @@
 #include "app/HeadlessPlayer.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/services/ServicesManager.h"
@@ -176,14 +177,21 @@ void HeadlessPlayer::PlayScript() {
   if (AnswerConsent() || ScriptDone()) return;
   auto* registry = Selvik::Services::ServicesManager::Instance();
   if (!registry || !registry->IsInitialized() || !ScreensSettled()) return;
-  const std::string& name = _script[_nextTap];
-  for (Platform::Button* button : Platform::FindObjectsOfType<Platform::Button>())
-    if (button->Owner()->Name() == name && Tap(button->Owner())) {
-      ++_nextTap;
-      _scriptProgress = Platform::Time::Time();
-      if (_onScriptTap) _onScriptTap(name);
-      return;
-    }
+  // "A|B": the first of the names that can be tapped now.
+  const std::string& names = _script[_nextTap];
+  const std::vector<Platform::Button*> buttons = Platform::FindObjectsOfType<Platform::Button>();
+  for (std::size_t from = 0; from <= names.size();) {
+    const std::size_t bar = std::min(names.find('|', from), names.size());
+    const std::string name = names.substr(from, bar - from);
+    from = bar + 1;
+    for (Platform::Button* button : buttons)
+      if (!name.empty() && button->Owner()->Name() == name && Tap(button->Owner())) {
+        ++_nextTap;
+        _scriptProgress = Platform::Time::Time();
+        if (_onScriptTap) _onScriptTap(name);
+        return;
+      }
+  }
 }
 
 RunSummary HeadlessPlayer::Summary() const {

@@ -74,7 +74,8 @@ class HeadlessPlayer : public Platform::Component {
   void SetOnRace(std::function<void(const RaceLine&)> onRace) { _onRace = std::move(onRace); }
   // Taps these buttons in order, by name, instead of playing (the race is still swung by the
   // autopilot): each once the services are up, the consent popup answered, no screen is fading
-  // and the button is what a finger at its centre would hit.
+  // and the button is what a finger at its centre would hit. "A|B" taps the first of A and B
+  // that can be tapped.
   void SetScript(std::vector<std::string> taps);
   // Called after each scripted tap with the button's name.
   void SetOnScriptTap(std::function<void(const std::string&)> onTap) { _onScriptTap = std::move(onTap); }

@@ -16,7 +16,7 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--tap NAME]... [--report-saves] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--tap NAME]... [--level N] [--report-saves] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
          "  --frames N      stop after N frames (headless default: 600; with a window: none); with\n"
          "                  --tap, N frames after the last tap\n"
@@ -28,7 +28,9 @@ std::string Usage() {
          "                  end screen, chest room, shop, world cup), the player swinging as the\n"
          "                  opponents do; print one line per race and a summary, then stop\n"
          "  --tap NAME      tap the button of that name once the services are up and no screen is\n"
-         "                  changing, as a player would; repeat it to tap several in order\n"
+         "                  changing, as a player would; repeat it to tap several in order;\n"
+         "                  \"A|B\" taps the first of A and B that can be tapped\n"
+         "  --level N       start at race level N (0 is the first race), saved in the player's data\n"
          "  --report-saves  print the saved progress at start and whenever a frame changes it\n"
          "  --help          show this text\n";
 }
@@ -106,6 +108,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.taps.emplace_back(value);
+    } else if (name == "--level") {
+      if (!takeValue()) return false;
+      int level = 0;
+      if (!ParseNumber(value, level) || level < 0 || level > kMaxLevel) {
+        error = "--level takes a race level, 0 to " + std::to_string(kMaxLevel) + " (got \"" + std::string(value) +
+                "\")";
+        return false;
+      }
+      options.level = level;
     } else {
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;

@@ -33,11 +33,14 @@ struct Options {
   // Buttons to tap by name, in order, as a player would (see HeadlessPlayer::SetScript); --frames
   // then counts the frames after the last tap.
   std::vector<std::string> taps;
+  // The race level to start at, written to the player's data before the game starts.
+  std::optional<int> level;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;
 inline constexpr long long kDefaultScreenshotFrames = 60;
 inline constexpr int kMaxRaces = 100000;
+inline constexpr int kMaxLevel = 100000;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage();

@@ -103,6 +103,7 @@ int main(int argc, char** argv) {
   Selvik::Services::ServicesManagerEvents::AddOnServicesInitialized({nullptr, "parvenza"}, [&frame] {
     std::printf("parvenza: services initialised at frame %lld\n", frame);
   });
+  if (options.level) Parvenza::GameRoutine::SetCurrentLevel(*options.level);
   Parvenza::App::GameScene scene = Parvenza::App::BuildGameScene();
   const Parvenza::App::SavedState loaded = Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager);
   std::printf("parvenza: level %d, coins %d, keys %d, skins unlocked %zu\n", loaded.level, loaded.coins, loaded.keys,

@@ -34,6 +34,7 @@ namespace Palette = Parvenza::Ui::Look::Palette;
 
 // The shop's own tints over the shared palette.
 constexpr Color kCell{0.24f, 0.30f, 0.50f, 1};
+constexpr Color kShopBackground{0.13f, 0.17f, 0.31f, 1};
 constexpr Color kShade{0.05f, 0.06f, 0.12f, 0.55f};
 
 SceneObject* Node(const std::string& name, SceneObject* parent) { return SceneObject::Create(name, parent); }
@@ -147,8 +148,9 @@ TabParts Tab(SceneObject* tabs, const std::string& name, const std::vector<std::
     SceneObject* page = Node(pageNames[i], view);
     Platform::RectTransform* pageRect = Fill(page);
     pageRect->SetAnchoredPosition({width * static_cast<float>(i), 0});
+    // Four columns, centred in the page.
     SceneObject* grid = Node("Grid", page);
-    Fill(grid, 20);
+    Place(grid, {0.5f, 0}, {0.5f, 1}, {0.5f, 0.5f}, {4 * 124 + 3 * 12, -40}, {0, 0});
     auto* layout = grid->AddComponent<Platform::GridLayoutGroup>();
     layout->SetConstraint(Platform::GridLayoutGroup::Constraint::FixedColumnCount);
     layout->SetConstraintCount(4);
@@ -245,7 +247,8 @@ ShopManager* ShopFactory::Build(SceneObject* canvas, Skins::SkinSystem* skins, M
                                 WorldCup::WorldCupManager* worldCup) {
   SceneObject* root = Node(kRootName, canvas);
   Fill(root);
-  Paint(root, Palette::kBackdrop, 0, false, true);
+  // Opaque: the home screen's counters and buttons lie where the shop's own are.
+  Paint(root, kShopBackground, 0, false, true);
   auto* mainGroup = root->AddComponent<Platform::PanelGroup>();
   auto* shop = root->AddComponent<ShopManager>();
   ShopManager::References r;

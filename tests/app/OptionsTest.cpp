@@ -18,11 +18,13 @@ bool Parse(std::vector<std::string> arguments, Options& options, std::string& er
 
 }  // namespace
 
-TEST(Options, TapsAreKeptInOrderAndBadOnesAreRefusedWithAReason) {
+TEST(Options, TapsAndTheLevelAreKeptAndBadOnesAreRefusedWithAReason) {
   Options options;
   std::string error;
-  ASSERT_TRUE(Parse({"--tap", "ShopButton", "--tap=CloseBttn", "--screenshot", "a.png"}, options, error)) << error;
-  EXPECT_EQ(options.taps, (std::vector<std::string>{"ShopButton", "CloseBttn"}));
+  ASSERT_TRUE(Parse({"--tap", "ShopButton", "--tap=A|B", "--level", "8", "--screenshot", "a.png"}, options, error))
+      << error;
+  EXPECT_EQ(options.taps, (std::vector<std::string>{"ShopButton", "A|B"}));
+  EXPECT_EQ(options.level, 8);
 
   const struct {
     std::vector<std::string> arguments;
@@ -31,6 +33,8 @@ TEST(Options, TapsAreKeptInOrderAndBadOnesAreRefusedWithAReason) {
       {{"--tap"}, "--tap needs a value"},
       {{"--tap="}, "--tap takes the name of a button"},
       {{"--tap", "ShopButton", "--races", "2"}, "--tap and --races cannot be combined"},
+      {{"--level", "-1"}, "--level takes a race level"},
+      {{"--level", "eight"}, "--level takes a race level"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.reason);
