@@ -101,14 +101,7 @@ Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
     return Promise<JsonNode>::Resolved(stale->GetJSONArray().Clone());
   }
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode fileArray = StaticFile(query.pathInStreamingAssets, true); !fileArray.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(fileArray);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+  return FileOrFetch(query, fetch, true).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
     if (call->result) return *call->result;
     call->result = array;
     if (cacheKey && !call->cachedInternetData)
@@ -153,6 +146,14 @@ JsonNode DataLoader::StaticFile(const Text& pathInStreamingAssets, bool wantArra
   JsonNode json = Shell::ShellStaticData::Instance()->GetJSON(*pathInStreamingAssets);
   if (wantArray) return json.AsArray();
   return json.IsObject() ? json : JsonNode();
+}
+
+Promise<JsonNode> DataLoader::FileOrFetch(const Query& query, Promise<JsonNode> fetch, bool wantArray) {
+  if (query.adminUse && query.forceReset) return fetch;
+  JsonNode file = StaticFile(query.pathInStreamingAssets, wantArray);
+  if (file.IsAbsent()) return fetch;
+  Detach(fetch);
+  return Promise<JsonNode>::Resolved(file);
 }
 
 void DataLoader::Detach(const Promise<JsonNode>& fetch) {

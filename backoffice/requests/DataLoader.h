@@ -142,12 +142,9 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return Load<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
-                    .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .isList = true,
-                    .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
-                    .poolRequest = poolRequest, .forceReset = forceReset, .needSDKInitialized = needSDKInitialized,
-                    .file = std::move(file), .nbCacheTime = nbCacheTime, .timeUnit = timeUnit,
-                    .environment = environment});
+    return GetData<T>(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug, true,
+                      pathInStreamingAssets, adminUse, poolRequest, forceReset, needSDKInitialized,
+                      std::move(file), nbCacheTime, timeUnit, environment);
   }
 
   // The first record, or null when the list is empty.
@@ -210,6 +207,10 @@ class DataLoader {
  private:
   // The static-data file's JSON when it is of the kind wanted (an array, or an object).
   static Platform::JsonNode StaticFile(const Text& pathInStreamingAssets, bool wantArray);
+  // What answers the caller after the cache: the static-data file when there is one and the
+  // query does not bypass it (the fetch then only refreshes the cache), else the fetch.
+  static Platform::Promise<Platform::JsonNode> FileOrFetch(const Query& query, Platform::Promise<Platform::JsonNode> fetch,
+                                                           bool wantArray);
   // Swallows the failure of a fetch whose caller was answered from elsewhere.
   static void Detach(const Platform::Promise<Platform::JsonNode>& fetch);
 };
@@ -268,14 +269,7 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::Load(const Query& query
     return Promise<RecordList<T>>::Resolved(stale->ConvertToList<T>().value_or(RecordList<T>{}));
   }
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode file = StaticFile(query.pathInStreamingAssets, true); !file.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(file);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+  return FileOrFetch(query, fetch, true).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
     if (call->result) return *call->result;
     RecordList<T> list = JSONExtensions::ConvertIntoList<T>(array).value_or(RecordList<T>{});
     call->result = list;
@@ -313,14 +307,7 @@ Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::LoadMap(const Que
         return object;
       });
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode file = StaticFile(query.pathInStreamingAssets, false); !file.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(file);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
+  return FileOrFetch(query, fetch, false).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
     if (cacheKey && call->cachedInternetData) {
       if (auto map = Shell::DataCache::GetDictionary<T>(*cacheKey, false, environment)) return std::move(*map);
     }
