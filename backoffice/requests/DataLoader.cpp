@@ -74,23 +74,21 @@ Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
   };
   auto call = std::make_shared<Call>();
   const bool bypass = query.adminUse && query.forceReset;
-  const Text& cacheKey = query.cacheKey;
-  const int nbCacheTime = query.nbCacheTime;
-  const TIME_UNIT timeUnit = query.timeUnit;
-  const Environment environment = query.environment;
+  const CacheSlot slot(query);
 
   std::shared_ptr<Shell::CachedData> stale;
-  if (cacheKey && !bypass) {
-    JsonNode cached = Shell::DataCache::GetJSONArray(*cacheKey, stale, false, environment);
+  if (slot.key && !bypass) {
+    JsonNode cached = Shell::DataCache::GetJSONArray(*slot.key, stale, false, slot.environment);
     if (!cached.IsAbsent()) return Promise<JsonNode>::Resolved(cached);
   }
 
   Query arrays = query;
   arrays.isList = true;
   Promise<JsonNode> fetch =
-      FetchArray(arrays).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+      FetchArray(arrays).Then([call, slot](const JsonNode& array) {
         call->result = array;
-        if (cacheKey) Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
+        if (slot.key)
+          Shell::DataCache::CacheJSONArray(*slot.key, array, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
         call->cachedInternetData = true;
         return array;
       });
@@ -101,11 +99,11 @@ Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
     return Promise<JsonNode>::Resolved(stale->GetJSONArray().Clone());
   }
 
-  return FileOrFetch(query, fetch, true).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+  return FileOrFetch(query, fetch, true).Then([call, slot](const JsonNode& array) {
     if (call->result) return *call->result;
     call->result = array;
-    if (cacheKey && !call->cachedInternetData)
-      Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
+    if (slot.key && !call->cachedInternetData)
+      Shell::DataCache::CacheJSONArray(*slot.key, array, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
     return array;
   });
 }
