@@ -237,15 +237,17 @@ void SetRecordCounters(benchmark::State& state, const std::vector<double>& sampl
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * textBytes));
 }
 
-// A read served from memory: the record's array copied deep.
-void BM_GetJSONArrayFromMemory(benchmark::State& state) {
+// Reads of a record of state.range(0) bytes through GetJSONArray, each checked. fromStore: the
+// record is saved and the memory cleared before each read (outside the timing).
+void TimeRecordReads(benchmark::State& state, bool fromStore) {
   StoreFile store;
   const auto array = RecordOfSize(static_cast<std::size_t>(state.range(0)));
-  if (!store.IsOpen() || !DataCache::CacheJSONArray("record", array))
-    return state.SkipWithError("the record was not cached");
+  if (!store.IsOpen() || !DataCache::CacheJSONArray("record", array) || (fromStore && !Preferences::Save()))
+    return state.SkipWithError(fromStore ? "the record was not stored" : "the record was not cached");
   const std::size_t bytes = Preferences::GetString("record").size();
   std::vector<double> samples;
   for (auto _ : state) {
+    if (fromStore) DataCache::ClearLists();
     const auto start = Clock::now();
     const Platform::JsonNode read = DataCache::GetJSONArray("record");
     samples.push_back(Seconds(Clock::now() - start));
@@ -257,30 +259,14 @@ void BM_GetJSONArrayFromMemory(benchmark::State& state) {
   }
   SetRecordCounters(state, samples, bytes);
 }
+
+// A read served from memory: the record's array copied deep.
+void BM_GetJSONArrayFromMemory(benchmark::State& state) { TimeRecordReads(state, false); }
 BENCHMARK(BM_GetJSONArrayFromMemory)->Arg(1 << 10)->Arg(100 << 10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The first read of a run: the stored text read and parsed into a record (then kept in memory;
 // the memory is cleared outside the timing).
-void BM_GetJSONArrayFirstReadFromStore(benchmark::State& state) {
-  StoreFile store;
-  const auto array = RecordOfSize(static_cast<std::size_t>(state.range(0)));
-  if (!store.IsOpen() || !DataCache::CacheJSONArray("record", array) || !Preferences::Save())
-    return state.SkipWithError("the record was not stored");
-  const std::size_t bytes = Preferences::GetString("record").size();
-  std::vector<double> samples;
-  for (auto _ : state) {
-    DataCache::ClearLists();
-    const auto start = Clock::now();
-    const Platform::JsonNode read = DataCache::GetJSONArray("record");
-    samples.push_back(Seconds(Clock::now() - start));
-    state.SetIterationTime(samples.back());
-    if (read.Count() != array.Count()) {
-      state.SkipWithError("the record does not read back");
-      break;
-    }
-  }
-  SetRecordCounters(state, samples, bytes);
-}
+void BM_GetJSONArrayFirstReadFromStore(benchmark::State& state) { TimeRecordReads(state, true); }
 BENCHMARK(BM_GetJSONArrayFirstReadFromStore)->Arg(1 << 10)->Arg(100 << 10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A write on the main thread: the record made, its compact text and the store's write. The

@@ -129,6 +129,46 @@ std::vector<std::string> Texts(int count, char fill) {
   return texts;
 }
 
+// The rows of a round: count ints that hold the round and count 100-byte texts that change
+// every round.
+class Rows {
+ public:
+  explicit Rows(int count)
+      : _count(count), _intKeys(Keys("int_", count)), _textKeys(Keys("text_", count)),
+        _texts{Texts(count, 'a'), Texts(count, 'b')} {}
+
+  // Writes the round's rows through write(key, value), an int then a text row after row; true
+  // when every write said so.
+  template <class Writer>
+  bool Write(int round, Writer write) const {
+    bool written = true;
+    for (int i = 0; i < _count; ++i) {
+      written &= write(_intKeys[i], round);
+      written &= write(_textKeys[i], Text(i, round));
+    }
+    return written;
+  }
+  const std::string& IntKey(int i) const { return _intKeys[i]; }
+  const std::string& TextKey(int i) const { return _textKeys[i]; }
+  const std::string& Text(int i, int round) const { return _texts[round % 2][i]; }
+
+ private:
+  int _count;
+  std::vector<std::string> _intKeys, _textKeys;
+  std::vector<std::string> _texts[2];
+};
+
+// Writes through the store, and through the raw baseline (whose failures RawStore::Ok tells).
+bool StoreWrite(const std::string& key, int value) { return Preferences::SetInt(key, value); }
+bool StoreWrite(const std::string& key, const std::string& value) { return Preferences::SetString(key, value); }
+constexpr auto kStoreWrite = [](const std::string& key, const auto& value) { return StoreWrite(key, value); };
+auto RawWrite(RawStore& raw) {
+  return [&raw](const std::string& key, const auto& value) {
+    raw.Upsert(key, value);
+    return true;
+  };
+}
+
 // (1) 10,000 ints and 10,000 100-byte strings, then one Save, against the same rows written as
 // raw UPSERTs in one transaction. Manual time is the store's; ratio = store / raw (medians).
 void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
@@ -136,37 +176,27 @@ void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
   TempDir dir("bulk");
   if (!OpenStore(state, dir.File("store.db"))) return;
   RawStore raw(dir.File("raw.db"));
-  const auto intKeys = Keys("int_", kRows);
-  const auto textKeys = Keys("text_", kRows);
-  const std::vector<std::string> texts[2] = {Texts(kRows, 'a'), Texts(kRows, 'b')};
+  const Rows rows(kRows);
 
   std::vector<double> store, writes, save, baseline;
   int round = 0;
   for (auto _ : state) {
     ++round;
-    const auto& values = texts[round % 2];
-    bool written = true;
     auto start = Clock::now();
-    for (int i = 0; i < kRows; ++i) {
-      written &= Preferences::SetInt(intKeys[i], round);
-      written &= Preferences::SetString(textKeys[i], values[i]);
-    }
+    const bool written = rows.Write(round, kStoreWrite);
     auto writesDone = Clock::now();
     const bool committed = Preferences::Save();
     auto saved = Clock::now();
 
     raw.Begin();
-    for (int i = 0; i < kRows; ++i) {
-      raw.Upsert(intKeys[i], round);
-      raw.Upsert(textKeys[i], values[i]);
-    }
+    rows.Write(round, RawWrite(raw));
     raw.Commit();
     auto rawDone = Clock::now();
     CHECK_OR_STOP(state, written && committed, "a write or the Save failed");
     CHECK_OR_STOP(state, raw.Ok(), "the raw SQLite writes failed");
     CHECK_OR_STOP(state,
-                  Preferences::GetInt(intKeys[round % kRows]) == round &&
-                      Preferences::GetString(textKeys[round % kRows]) == values[round % kRows],
+                  Preferences::GetInt(rows.IntKey(round % kRows)) == round &&
+                      Preferences::GetString(rows.TextKey(round % kRows)) == rows.Text(round % kRows, round),
                   "a value does not read back");
 
     store.push_back(Seconds(saved - start));
@@ -187,33 +217,35 @@ void BM_PreferencesBulkWriteThenSave(benchmark::State& state) {
 BENCHMARK(BM_PreferencesBulkWriteThenSave)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->MinTime(2.0);
 
+constexpr int kFrameRows = 5;
+
+// The median and the tail of a frame's samples (with p999 when asked), in microseconds.
+void ReportLatency(benchmark::State& state, const std::vector<double>& samples, bool withP999) {
+  state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
+  state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
+  if (withP999) state.counters["p999_us"] = Percentile(samples, 0.999) * 1e6;
+}
+
 // (2a) One frame: 5 int and 5 string writes, then CommitFrame. Manual time is the caller's cost
 // (the writes and the hand-over); the writer's commit is awaited outside the timing, as a frame
 // of the game would leave it 16 ms.
 void BM_PreferencesFrameCommitOnCaller(benchmark::State& state) {
   TempDir dir("frame");
   if (!OpenStore(state, dir.File("store.db"))) return;
-  const auto intKeys = Keys("int_", 5);
-  const auto textKeys = Keys("text_", 5);
-  const std::vector<std::string> texts[2] = {Texts(5, 'a'), Texts(5, 'b')};
+  const Rows rows(kFrameRows);
   std::vector<double> samples;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    bool written = true;
     auto start = Clock::now();
-    for (int i = 0; i < 5; ++i) {
-      written &= Preferences::SetInt(intKeys[i], frame);
-      written &= Preferences::SetString(textKeys[i], texts[frame % 2][i]);
-    }
+    const bool written = rows.Write(frame, kStoreWrite);
     Preferences::CommitFrame();
     auto end = Clock::now();
     samples.push_back(Seconds(end - start));
     state.SetIterationTime(samples.back());
     CHECK_OR_STOP(state, written && Preferences::WaitForPendingCommits(), "a write or the commit failed");
   }
-  state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
-  state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
+  ReportLatency(state, samples, false);
 }
 BENCHMARK(BM_PreferencesFrameCommitOnCaller)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -222,26 +254,19 @@ BENCHMARK(BM_PreferencesFrameCommitOnCaller)->UseManualTime()->Unit(benchmark::k
 void BM_PreferencesFrameCommitThroughSave(benchmark::State& state) {
   TempDir dir("save");
   if (!OpenStore(state, dir.File("store.db"))) return;
-  const auto intKeys = Keys("int_", 5);
-  const auto textKeys = Keys("text_", 5);
-  const std::vector<std::string> texts[2] = {Texts(5, 'a'), Texts(5, 'b')};
+  const Rows rows(kFrameRows);
   std::vector<double> samples;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
-    for (int i = 0; i < 5; ++i) {
-      Preferences::SetInt(intKeys[i], frame);
-      Preferences::SetString(textKeys[i], texts[frame % 2][i]);
-    }
+    const bool written = rows.Write(frame, kStoreWrite);
     auto start = Clock::now();
     const bool committed = Preferences::Save();
     samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());
-    CHECK_OR_STOP(state, committed, "the Save failed");
+    CHECK_OR_STOP(state, written && committed, "a write or the Save failed");
   }
-  state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
-  state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
-  state.counters["p999_us"] = Percentile(samples, 0.999) * 1e6;
+  ReportLatency(state, samples, true);
 }
 BENCHMARK(BM_PreferencesFrameCommitThroughSave)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -250,27 +275,20 @@ BENCHMARK(BM_PreferencesFrameCommitThroughSave)->UseManualTime()->Unit(benchmark
 void BM_PreferencesFrameCommitRawSqlite(benchmark::State& state) {
   TempDir dir("raw");
   RawStore raw(dir.File("raw.db"));
-  const auto intKeys = Keys("int_", 5);
-  const auto textKeys = Keys("text_", 5);
-  const std::vector<std::string> texts[2] = {Texts(5, 'a'), Texts(5, 'b')};
+  const Rows rows(kFrameRows);
   std::vector<double> samples;
   int frame = 0;
   for (auto _ : state) {
     ++frame;
     auto start = Clock::now();
     raw.Begin();
-    for (int i = 0; i < 5; ++i) {
-      raw.Upsert(intKeys[i], frame);
-      raw.Upsert(textKeys[i], texts[frame % 2][i]);
-    }
+    rows.Write(frame, RawWrite(raw));
     raw.Commit();
     samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());
     CHECK_OR_STOP(state, raw.Ok(), "the raw SQLite commit failed");
   }
-  state.counters["p50_us"] = Percentile(samples, 0.5) * 1e6;
-  state.counters["p99_us"] = Percentile(samples, 0.99) * 1e6;
-  state.counters["p999_us"] = Percentile(samples, 0.999) * 1e6;
+  ReportLatency(state, samples, true);
 }
 BENCHMARK(BM_PreferencesFrameCommitRawSqlite)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

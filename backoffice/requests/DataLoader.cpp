@@ -74,23 +74,21 @@ Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
   };
   auto call = std::make_shared<Call>();
   const bool bypass = query.adminUse && query.forceReset;
-  const Text& cacheKey = query.cacheKey;
-  const int nbCacheTime = query.nbCacheTime;
-  const TIME_UNIT timeUnit = query.timeUnit;
-  const Environment environment = query.environment;
+  const CacheSlot slot(query);
 
   std::shared_ptr<Shell::CachedData> stale;
-  if (cacheKey && !bypass) {
-    JsonNode cached = Shell::DataCache::GetJSONArray(*cacheKey, stale, false, environment);
+  if (slot.key && !bypass) {
+    JsonNode cached = Shell::DataCache::GetJSONArray(*slot.key, stale, false, slot.environment);
     if (!cached.IsAbsent()) return Promise<JsonNode>::Resolved(cached);
   }
 
   Query arrays = query;
   arrays.isList = true;
   Promise<JsonNode> fetch =
-      FetchArray(arrays).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+      FetchArray(arrays).Then([call, slot](const JsonNode& array) {
         call->result = array;
-        if (cacheKey) Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
+        if (slot.key)
+          Shell::DataCache::CacheJSONArray(*slot.key, array, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
         call->cachedInternetData = true;
         return array;
       });
@@ -101,18 +99,11 @@ Promise<JsonNode> DataLoader::LoadJSONArray(const Query& query) {
     return Promise<JsonNode>::Resolved(stale->GetJSONArray().Clone());
   }
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode fileArray = StaticFile(query.pathInStreamingAssets, true); !fileArray.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(fileArray);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+  return FileOrFetch(query, fetch, true).Then([call, slot](const JsonNode& array) {
     if (call->result) return *call->result;
     call->result = array;
-    if (cacheKey && !call->cachedInternetData)
-      Shell::DataCache::CacheJSONArray(*cacheKey, array, nbCacheTime, timeUnit, false, environment);
+    if (slot.key && !call->cachedInternetData)
+      Shell::DataCache::CacheJSONArray(*slot.key, array, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
     return array;
   });
 }
@@ -153,6 +144,14 @@ JsonNode DataLoader::StaticFile(const Text& pathInStreamingAssets, bool wantArra
   JsonNode json = Shell::ShellStaticData::Instance()->GetJSON(*pathInStreamingAssets);
   if (wantArray) return json.AsArray();
   return json.IsObject() ? json : JsonNode();
+}
+
+Promise<JsonNode> DataLoader::FileOrFetch(const Query& query, Promise<JsonNode> fetch, bool wantArray) {
+  if (query.adminUse && query.forceReset) return fetch;
+  JsonNode file = StaticFile(query.pathInStreamingAssets, wantArray);
+  if (file.IsAbsent()) return fetch;
+  Detach(fetch);
+  return Promise<JsonNode>::Resolved(file);
 }
 
 void DataLoader::Detach(const Promise<JsonNode>& fetch) {

@@ -111,12 +111,9 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return LoadJSONArray({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
-                          .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
-                          .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
-                          .poolRequest = poolRequest, .forceReset = forceReset,
-                          .needSDKInitialized = needSDKInitialized, .file = std::move(file),
-                          .nbCacheTime = nbCacheTime, .timeUnit = timeUnit, .environment = environment});
+    return LoadJSONArray(PositionalQuery(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug,
+                                         pathInStreamingAssets, adminUse, poolRequest, forceReset,
+                                         needSDKInitialized, std::move(file), nbCacheTime, timeUnit, environment));
   }
 
   template <Tools::Extensions::CreatableRecord T>
@@ -142,12 +139,9 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return Load<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
-                    .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug, .isList = true,
-                    .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
-                    .poolRequest = poolRequest, .forceReset = forceReset, .needSDKInitialized = needSDKInitialized,
-                    .file = std::move(file), .nbCacheTime = nbCacheTime, .timeUnit = timeUnit,
-                    .environment = environment});
+    return Load<T>(PositionalQuery(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug,
+                                   pathInStreamingAssets, adminUse, poolRequest, forceReset, needSDKInitialized,
+                                   std::move(file), nbCacheTime, timeUnit, environment));
   }
 
   // The first record, or null when the list is empty.
@@ -158,12 +152,9 @@ class DataLoader {
       bool useAppSlug = true, const Text& pathInStreamingAssets = std::nullopt, bool adminUse = false,
       bool poolRequest = false, bool forceReset = false, bool needSDKInitialized = true, File file = nullptr,
       int nbCacheTime = 3, TIME_UNIT timeUnit = TIME_UNIT::Hours, Environment environment = std::nullopt) {
-    return LoadOne<T>({.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
-                       .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
-                       .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse,
-                       .poolRequest = poolRequest, .forceReset = forceReset,
-                       .needSDKInitialized = needSDKInitialized, .file = std::move(file),
-                       .nbCacheTime = nbCacheTime, .timeUnit = timeUnit, .environment = environment});
+    return LoadOne<T>(PositionalQuery(route, dataKey, serverUrl, parameters, cacheKey, useOrgSlug, useAppSlug,
+                                      pathInStreamingAssets, adminUse, poolRequest, forceReset, needSDKInitialized,
+                                      std::move(file), nbCacheTime, timeUnit, environment));
   }
 
   // needSDKInitialized comes before forceReset here, and there is no file.
@@ -208,8 +199,35 @@ class DataLoader {
 #endif
 
  private:
+  // The query of the positional forms of GetJSONArray, GetList and GetOne (isList keeps its default).
+  static Query PositionalQuery(const std::string& route, const Text& dataKey, const Text& serverUrl,
+                               const Platform::JsonNode& parameters, const Text& cacheKey, bool useOrgSlug,
+                               bool useAppSlug, const Text& pathInStreamingAssets, bool adminUse, bool poolRequest,
+                               bool forceReset, bool needSDKInitialized, File file, int nbCacheTime,
+                               TIME_UNIT timeUnit, const Environment& environment) {
+    return {.route = route, .dataKey = dataKey, .serverUrl = serverUrl, .parameters = parameters,
+            .cacheKey = cacheKey, .useOrgSlug = useOrgSlug, .useAppSlug = useAppSlug,
+            .pathInStreamingAssets = pathInStreamingAssets, .adminUse = adminUse, .poolRequest = poolRequest,
+            .forceReset = forceReset, .needSDKInitialized = needSDKInitialized, .file = std::move(file),
+            .nbCacheTime = nbCacheTime, .timeUnit = timeUnit, .environment = environment};
+  }
+  // Where a load keeps what it answers: the record's key (none: nothing is cached), its lifetime
+  // and environment; copied into the load's continuations.
+  struct CacheSlot {
+    explicit CacheSlot(const Query& query)
+        : key(query.cacheKey), nbCacheTime(query.nbCacheTime), timeUnit(query.timeUnit),
+          environment(query.environment) {}
+    Text key;
+    int nbCacheTime;
+    TIME_UNIT timeUnit;
+    Environment environment;
+  };
   // The static-data file's JSON when it is of the kind wanted (an array, or an object).
   static Platform::JsonNode StaticFile(const Text& pathInStreamingAssets, bool wantArray);
+  // What answers the caller after the cache: the static-data file when there is one and the
+  // query does not bypass it (the fetch then only refreshes the cache), else the fetch.
+  static Platform::Promise<Platform::JsonNode> FileOrFetch(const Query& query,
+                                                           Platform::Promise<Platform::JsonNode> fetch, bool wantArray);
   // Swallows the failure of a fetch whose caller was answered from elsewhere.
   static void Detach(const Platform::Promise<Platform::JsonNode>& fetch);
 };
@@ -227,23 +245,20 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::Load(const Query& query
   };
   auto call = std::make_shared<Call>();
   const bool bypass = query.adminUse && query.forceReset;
-  const Text& cacheKey = query.cacheKey;
-  const int nbCacheTime = query.nbCacheTime;
-  const TIME_UNIT timeUnit = query.timeUnit;
-  const Environment environment = query.environment;
+  const CacheSlot slot(query);
 
   std::shared_ptr<Shell::CachedData> stale;
-  if (cacheKey && !bypass) {
-    if (auto list = Shell::DataCache::GetList<T>(*cacheKey, stale, false, environment))
+  if (slot.key && !bypass) {
+    if (auto list = Shell::DataCache::GetList<T>(*slot.key, stale, false, slot.environment))
       return Promise<RecordList<T>>::Resolved(std::move(*list));
   }
 
   Promise<JsonNode> fetch =
-      FetchArray(query).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+      FetchArray(query).Then([call, slot](const JsonNode& array) {
         RecordList<T> fresh = JSONExtensions::ConvertIntoList<T>(array).value_or(RecordList<T>{});
-        if (cacheKey) {
+        if (slot.key) {
           std::shared_ptr<Shell::CachedData> record;
-          Shell::DataCache::GetJSONArray(*cacheKey, record, false, environment);
+          Shell::DataCache::GetJSONArray(*slot.key, record, false, slot.environment);
           RecordList<T> cached;
           if (record) cached = record->ConvertToList<T>().value_or(RecordList<T>{});
           for (auto& item : fresh) {
@@ -255,7 +270,7 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::Load(const Query& query
               break;
             }
           }
-          Shell::DataCache::CacheList(*cacheKey, fresh, nbCacheTime, timeUnit, false, environment);
+          Shell::DataCache::CacheList(*slot.key, fresh, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
         }
         call->cachedInternetData = true;
         call->result = fresh;
@@ -268,19 +283,12 @@ Platform::Promise<DataLoader::RecordList<T>> DataLoader::Load(const Query& query
     return Promise<RecordList<T>>::Resolved(stale->ConvertToList<T>().value_or(RecordList<T>{}));
   }
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode file = StaticFile(query.pathInStreamingAssets, true); !file.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(file);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& array) {
+  return FileOrFetch(query, fetch, true).Then([call, slot](const JsonNode& array) {
     if (call->result) return *call->result;
     RecordList<T> list = JSONExtensions::ConvertIntoList<T>(array).value_or(RecordList<T>{});
     call->result = list;
-    if (cacheKey && !call->cachedInternetData)
-      Shell::DataCache::CacheList(*cacheKey, list, nbCacheTime, timeUnit, false, environment);
+    if (slot.key && !call->cachedInternetData)
+      Shell::DataCache::CacheList(*slot.key, list, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
     return list;
   });
 }
@@ -295,38 +303,29 @@ Platform::Promise<DataLoader::RecordDictionary<T>> DataLoader::LoadMap(const Que
   };
   auto call = std::make_shared<Call>();
   const bool bypass = query.adminUse && query.forceReset;
-  const Text& cacheKey = query.cacheKey;
-  const int nbCacheTime = query.nbCacheTime;
-  const TIME_UNIT timeUnit = query.timeUnit;
-  const Environment environment = query.environment;
+  const CacheSlot slot(query);
 
-  if (cacheKey && !bypass) {
-    if (auto map = Shell::DataCache::GetDictionary<T>(*cacheKey, false, environment))
+  if (slot.key && !bypass) {
+    if (auto map = Shell::DataCache::GetDictionary<T>(*slot.key, false, slot.environment))
       return Promise<RecordDictionary<T>>::Resolved(std::move(*map));
   }
 
   Promise<JsonNode> fetch =
-      FetchObject(query).Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
+      FetchObject(query).Then([call, slot](const JsonNode& object) {
         RecordDictionary<T> map = JSONExtensions::ConvertIntoDictionary<T>(object);
-        if (cacheKey) Shell::DataCache::CacheDictionary(*cacheKey, map, nbCacheTime, timeUnit, false, environment);
+        if (slot.key)
+          Shell::DataCache::CacheDictionary(*slot.key, map, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
         call->cachedInternetData = true;
         return object;
       });
 
-  Promise<JsonNode> source = fetch;
-  if (!bypass) {
-    if (JsonNode file = StaticFile(query.pathInStreamingAssets, false); !file.IsAbsent()) {
-      Detach(fetch);
-      source = Promise<JsonNode>::Resolved(file);
-    }
-  }
-  return source.Then([call, cacheKey, nbCacheTime, timeUnit, environment](const JsonNode& object) {
-    if (cacheKey && call->cachedInternetData) {
-      if (auto map = Shell::DataCache::GetDictionary<T>(*cacheKey, false, environment)) return std::move(*map);
+  return FileOrFetch(query, fetch, false).Then([call, slot](const JsonNode& object) {
+    if (slot.key && call->cachedInternetData) {
+      if (auto map = Shell::DataCache::GetDictionary<T>(*slot.key, false, slot.environment)) return std::move(*map);
     }
     RecordDictionary<T> map = JSONExtensions::ConvertIntoDictionary<T>(object);
-    if (cacheKey && !call->cachedInternetData)
-      Shell::DataCache::CacheDictionary(*cacheKey, map, nbCacheTime, timeUnit, false, environment);
+    if (slot.key && !call->cachedInternetData)
+      Shell::DataCache::CacheDictionary(*slot.key, map, slot.nbCacheTime, slot.timeUnit, false, slot.environment);
     return map;
   });
 }

@@ -8,35 +8,63 @@
 // effects: one program per effect, reading the material's properties by their names.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 namespace Platform::WindowDetail::ShaderSources {
 
-inline constexpr const char* kLitVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec4 aColor;
-layout(location = 2) in float aUnlit;
+// The pieces joined into one zero-terminated text at compile time.
+template <std::size_t... N>
+constexpr auto Join(const char (&... pieces)[N]) {
+  std::array<char, (N + ...) - sizeof...(N) + 1> joined{};
+  std::size_t at = 0;
+  ((std::copy_n(pieces, N - 1, joined.begin() + at), at += N - 1), ...);
+  return joined;
+}
+
+inline constexpr char kVersion[] = "#version 330 core\n";
+
+// The vertex stage of the world's programs: the position goes on as vWorld (for the facets and
+// the fog) and onto the screen; main calls PlaceInWorld and hands its own attributes on.
+inline constexpr char kWorldVertex[] = R"(layout(location = 0) in vec3 aPosition;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
-out vec4 vColor;
-out float vUnlit;
-void main() {
+void PlaceInWorld() {
   vWorld = aPosition;
-  vColor = aColor;
-  vUnlit = aUnlit;
   gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
 
-inline constexpr const char* kLitFragment = R"(#version 330 core
-in vec3 vWorld;
+// Linear fog over the distance from the camera, for the fragment stages of the world's programs.
+inline constexpr char kFog[] = R"(uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec3 uFog;              // start, end, on (0 or 1)
+float FogAt(vec3 world) {
+  float distanceToCamera = distance(world, uCameraPosition);
+  return uFog.z * clamp((distanceToCamera - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+}
+)";
+
+inline constexpr auto kLitVertexText = Join(kVersion, kWorldVertex, R"(layout(location = 1) in vec4 aColor;
+layout(location = 2) in float aUnlit;
+out vec4 vColor;
+out float vUnlit;
+void main() {
+  PlaceInWorld();
+  vColor = aColor;
+  vUnlit = aUnlit;
+}
+)");
+inline constexpr const char* kLitVertex = kLitVertexText.data();
+
+inline constexpr auto kLitFragmentText = Join(kVersion, R"(in vec3 vWorld;
 in vec4 vColor;
 in float vUnlit;
 uniform vec3 uLightDirection;   // the way the light travels, unit length
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;              // start, end, on (0 or 1)
-out vec4 outColor;
+)", kFog, R"(out vec4 outColor;
 void main() {
   // The scene's axes are left-handed (x right, y up, z forward): screen right x screen up points
   // away from the viewer, so the face normal is its opposite.
@@ -46,11 +74,10 @@ void main() {
   float skyLight = 0.06 * max(normal.y, 0.0);
   vec3 lit = vColor.rgb * (uAmbient + uLightColor * diffuse + vec3(skyLight));
   vec3 color = mix(lit, vColor.rgb, vUnlit);
-  float distanceToCamera = distance(vWorld, uCameraPosition);
-  float fog = uFog.z * clamp((distanceToCamera - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
-  outColor = vec4(mix(color, uFogColor, fog), vColor.a);
+  outColor = vec4(mix(color, uFogColor, FogAt(vWorld)), vColor.a);
 }
-)";
+)");
+inline constexpr const char* kLitFragment = kLitFragmentText.data();
 
 inline constexpr const char* kFullScreenVertex = R"(#version 330 core
 out vec2 vUv;
@@ -77,40 +104,32 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
+inline constexpr auto kSpriteVertexText = Join(kVersion, kWorldVertex, R"(layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uViewProjection;
-out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-  vWorld = aPosition;
+  PlaceInWorld();
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
-)";
+)");
+inline constexpr const char* kSpriteVertex = kSpriteVertexText.data();
 
-inline constexpr const char* kSpriteFragment = R"(#version 330 core
-in vec3 vWorld;
+inline constexpr auto kSpriteFragmentText = Join(kVersion, R"(in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
-uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
-uniform vec3 uFog;
-out vec4 outColor;
+)", kFog, R"(out vec4 outColor;
 void main() {
   // A disc soft at its rim; a ribbon (v = 0.5) soft at its edges.
   float r = length(vUv * 2.0 - 1.0);
   float alpha = vColor.a * (1.0 - smoothstep(0.55, 1.0, r));
   if (alpha <= 0.002) discard;
-  float distanceToCamera = distance(vWorld, uCameraPosition);
-  float fog = uFog.z * clamp((distanceToCamera - uFog.x) / max(uFog.y - uFog.x, 0.001), 0.0, 1.0);
+  float fog = FogAt(vWorld);
   outColor = vec4(mix(vColor.rgb, uFogColor, fog), alpha * (1.0 - fog * 0.8));
 }
-)";
+)");
+inline constexpr const char* kSpriteFragment = kSpriteFragmentText.data();
 
 inline constexpr const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,6 +129,11 @@ bool OpenSoundStore(const fs::path& file) {
   return opened && errors == 0 && check == "ok" && !movedAside;
 }
 
+void OpenStore(const fs::path& folder) {
+  Report(kOpening);
+  if (!Platform::Preferences::Open(folder / kStoreFile)) std::_Exit(3);
+}
+
 void Tally::Finish(const char* layer) const {
   std::printf(
       "[kill trials] %s: %d kills (%d while opening), %d made progress, %d frames committed, "
@@ -203,6 +209,51 @@ Trial Run(const char* name, const fs::path& folder, const std::string& gtestFilt
   ::close(child.reports);
   trial.killedWhileOpening = trial.started && trial.reports.size() == 1;
   return trial;
+}
+
+void RunFrameTrials(const FrameStore& store) {
+  const char* root = std::getenv("PARVENZA_TEST_TMP");
+  const fs::path dir = (root ? fs::path(root) : fs::temp_directory_path()) /
+                       (std::string(store.writer) + "-crash-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path file = dir / kStoreFile;
+
+  std::mt19937 random(store.seed);
+  Tally tally;
+  int stored = 0;  // the frame found after the previous kill
+  const int trials = TrialCount(store.defaultTrials);
+  for (int trial = 0; trial < trials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    const Trial run = Run(store.writer, dir, store.gtestFilter, random);
+    ASSERT_TRUE(run.started) << "the writer did not start";
+    ASSERT_TRUE(run.killed) << "the writer ended by itself";
+    tally.Count(run);
+    // The frame every report after the opening vouches for.
+    int committed = 0;
+    for (std::size_t i = 1; i < run.reports.size(); ++i) {
+      const int frame = run.reports[i] / 2;
+      committed = std::max(committed, run.reports[i] % 2 ? frame : frame - 1);
+    }
+    if (run.reports.size() > 1) {
+      EXPECT_EQ(run.reports[1] / 2, stored) << "the writer found another frame than the test";
+    }
+
+    if (store.forget) store.forget();
+    if (!OpenSoundStore(file)) ++tally.corruptStores;
+    const int frame = store.storedFrame();
+    if (frame < std::max(committed, stored)) {
+      ++tally.lostValues;
+      ADD_FAILURE() << "frame " << frame << " stored, " << committed << " committed";
+    }
+    if (frame > 0) tally.lostValues += store.valuesNotAsWritten(frame);
+    Platform::Preferences::Close();
+    if (frame > stored) ++tally.progressed;
+    tally.framesCommitted += std::max(0, frame - stored);
+    stored = std::max(frame, stored);
+  }
+  tally.Finish(store.writer);
+  fs::remove_all(dir);
 }
 
 }  // namespace KillTrials

@@ -61,6 +61,16 @@ int TrialCount(int defaultCount);
 // are reported as test failures too.
 bool OpenSoundStore(const std::filesystem::path& file);
 
+// The store file the writers keep in their folder.
+constexpr const char* kStoreFile = "preferences.db";
+
+// In the writer: reports kOpening and opens the preferences store in folder (exits when it cannot).
+void OpenStore(const std::filesystem::path& folder);
+
+// A frame report: the frame, and whether it is in the file already (Save returned) or only handed
+// over to the frame's commit.
+constexpr std::int32_t EncodeFrame(int frame, bool inFile) { return frame * 2 + (inFile ? 1 : 0); }
+
 // The figures of a run of trials. Finish prints and records them ("<layer>: ... corrupt stores,
 // ... lost values") and checks them: no corrupt store, no lost value, progress in at least half
 // of the trials killed after the opening, and some kills during the opening.
@@ -78,6 +88,27 @@ struct Tally {
   }
   void Finish(const char* layer) const;
 };
+
+// A layer's store under kill trials of a frame writer (one that reports EncodeFrame(stored
+// frame, true) after opening, then the frame it wrote after each commit).
+struct FrameStore {
+  const char* writer;       // the registered writer, also the layer's name in the figures
+  std::string gtestFilter;  // what the child runs before its loop
+  std::uint32_t seed;
+  int defaultTrials;
+  // Forgets what the layer keeps in memory, as a new process would; run before each opening.
+  std::function<void()> forget;
+  // The frame the opened store holds; 0 before the first commit.
+  std::function<int()> storedFrame;
+  // Checks the values of that frame (never 0); returns how many are not as written, each one
+  // reported as a test failure.
+  std::function<int(int frame)> valuesNotAsWritten;
+};
+
+// Runs the trials in a fresh folder of PARVENZA_TEST_TMP: after each kill the store must open
+// sound and hold at least the frame the writer last saw committed and the frame the previous
+// trial found, with its values as written. Ends with Tally::Finish.
+void RunFrameTrials(const FrameStore& store);
 
 }  // namespace KillTrials
 

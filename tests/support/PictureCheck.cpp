@@ -42,6 +42,20 @@ double PictureCheck::FractionNear(Platform::Rect area, Platform::Color color, fl
   return total ? static_cast<double>(near) / total : 0;
 }
 
+PictureCheck::Found PictureCheck::Find(Platform::Rect area, Platform::Color color, float tolerance) const {
+  Found found;
+  for (int y = std::max(0, static_cast<int>(area.y)); y < std::min(Height(), static_cast<int>(area.y + area.height)); ++y)
+    for (int x = std::max(0, static_cast<int>(area.x)); x < std::min(Width(), static_cast<int>(area.x + area.width)); ++x)
+      if (ColorsNear(_picture->GetPixel(x, y), color, tolerance)) {
+        ++found.count;
+        found.minX = std::min(found.minX, static_cast<float>(x));
+        found.maxX = std::max(found.maxX, static_cast<float>(x));
+        found.minY = std::min(found.minY, static_cast<float>(y));
+        found.maxY = std::max(found.maxY, static_cast<float>(y));
+      }
+  return found;
+}
+
 bool PictureCheck::HasText(Platform::Rect area, Platform::Color color, float tolerance, double minFraction,
                            double maxFraction) const {
   const double fraction = FractionNear(area, color, tolerance);

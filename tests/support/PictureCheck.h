@@ -31,6 +31,13 @@ class PictureCheck {
   bool Near(Platform::Vector2 point, Platform::Color color, float tolerance) const;
   // The share of the rectangle's pixels near the colour.
   double FractionNear(Platform::Rect area, Platform::Color color, float tolerance) const;
+  // The pixels near the colour in an area: how many, and the box around them.
+  struct Found {
+    int count = 0;
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    Platform::Vector2 Centre() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
+  };
+  Found Find(Platform::Rect area, Platform::Color color, float tolerance) const;
   // Text in the colour: at least minFraction of the area in that colour, and at most
   // maxFraction (a filled area is no text), with both the colour and other pixels on many rows.
   bool HasText(Platform::Rect area, Platform::Color color, float tolerance = 0.15f, double minFraction = 0.03,

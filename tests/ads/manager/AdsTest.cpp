@@ -33,44 +33,18 @@ int FakeAdsProvider::Count(const std::string& call) const {
 
 namespace {
 
-#define ADS_TEST_PROVIDER(Type, text)                  \
-  class Type : public RecordingProvider {              \
-   public:                                             \
-    Type() { Enrol(); }                                \
-    std::string Name() const override { return text; } \
-  }
+using AnalyticsTesting::Named;
+using AnalyticsTesting::TestConfig;
 
-ADS_TEST_PROVIDER(AmplitudeProvider, "Amplitude");
-ADS_TEST_PROVIDER(VantrixProvider, "GoogleVantrix");
-ADS_TEST_PROVIDER(OtherProvider, "Other");
-ADS_TEST_PROVIDER(AcquisitionProvider, "Acquisition");
+using AmplitudeProvider = Named<RecordingProvider, "Amplitude">;
+using VantrixProvider = Named<RecordingProvider, "GoogleVantrix">;
+using OtherProvider = Named<RecordingProvider, "Other">;
+using AcquisitionProvider = Named<RecordingProvider, "Acquisition">;
 
-template <bool GamePlay, bool UA>
-class TestConfig : public AnalyticsConfigTemplate {
- public:
-  explicit TestConfig(const char* providerName) {
-    name = providerName;
-    useForGamePlay = GamePlay;
-    useForUA = UA;
-  }
-};
-
-class AmplitudeConfig : public TestConfig<true, false> {
- public:
-  AmplitudeConfig() : TestConfig("Amplitude") {}
-};
-class VantrixConfig : public TestConfig<false, false> {
- public:
-  VantrixConfig() : TestConfig("GoogleVantrix") {}
-};
-class OtherConfig : public TestConfig<true, false> {
- public:
-  OtherConfig() : TestConfig("Other") {}
-};
-class AcquisitionConfig : public TestConfig<false, true> {
- public:
-  AcquisitionConfig() : TestConfig("Acquisition") {}
-};
+using AmplitudeConfig = TestConfig<"Amplitude", true, false>;
+using VantrixConfig = TestConfig<"GoogleVantrix", false, false>;
+using OtherConfig = TestConfig<"Other", true, false>;
+using AcquisitionConfig = TestConfig<"Acquisition", false, true>;
 
 using Selvik::Services::ExternalServices::Analytics::IAnalyticsProvider;
 constexpr const char* kProviderBase = IAnalyticsProvider::kFullName;

@@ -32,24 +32,16 @@
 #include "services/analytics/IAnalyticsProvider.h"
 #include "services/analytics/ParameterMap.h"
 #include "tests/core/runtime/RuntimeTest.h"
+#include "tests/services/analytics/TestProviders.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace AdsTesting {
 
-using Selvik::Services::ExternalServices::Analytics::AnalyticsConfigTemplate;
-using Selvik::Services::ExternalServices::Analytics::ParameterMap;
-using Selvik::Services::ExternalServices::Analytics::ParameterValue;
-
-struct ReceivedEvent {
-  std::string key;
-  float value = 0;
-  ParameterMap parameters;
-};
-
-struct ReceivedProperty {
-  std::string name;
-  ParameterValue value;
-};
+using AnalyticsTesting::AnalyticsConfigTemplate;
+using AnalyticsTesting::ParameterMap;
+using AnalyticsTesting::ParameterValue;
+using AnalyticsTesting::ReceivedEvent;
+using AnalyticsTesting::ReceivedProperty;
 
 // An analytics provider that keeps what it receives; ready once initialised.
 class RecordingProvider : public Selvik::Services::ExternalServices::Analytics::IAnalyticsProvider {

@@ -2,14 +2,10 @@
 // moments (while it opens its store too), and checks that the store always opens sound and that
 // every value set a frame or more before the kill reads back as set.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,7 +29,6 @@ constexpr int kRotatingKeys = 30;    // frame f also sets "SLOT_<f mod this>"
 
 std::string Name(int frame) { return "player " + std::to_string(frame); }
 std::string Slot(int frame) { return "SLOT_" + std::to_string(frame % kRotatingKeys); }
-std::int32_t Encode(int frame, bool inFile) { return frame * 2 + (inFile ? 1 : 0); }
 
 // One frame of the game's state code: level, coins, name, skins and a slot of a rotating set of
 // keys (which fills the key list over the first frames); the cache saved as at a focus loss every
@@ -43,13 +38,12 @@ KILL_TRIALS_WRITER("datasave", [](const fs::path& folder) {
   Platform::Engine::ResetForTests();
   auto clock = std::make_shared<Platform::ManualClock>();
   Platform::Engine::SetClock(clock);
-  KillTrials::Report(KillTrials::kOpening);
-  if (!Preferences::Open(folder / "preferences.db")) std::_Exit(3);
+  KillTrials::OpenStore(folder);
   DataCache::OnGameStart();
   DataSave::DisableSetPush();
   DataSave::DisableTimePush();
   int frame = DataSave::Get("FRAME", 0);
-  KillTrials::Report(Encode(frame, true));
+  KillTrials::Report(KillTrials::EncodeFrame(frame, true));
   for (int turn = 0; turn < 1000000; ++turn) {
     ++frame;
     DataSave::Set("FRAME", frame);
@@ -61,7 +55,7 @@ KILL_TRIALS_WRITER("datasave", [](const fs::path& folder) {
     if (saved) DataCache::Save();
     clock->Advance(1.0 / 60.0);
     Platform::Engine::Step();
-    KillTrials::Report(Encode(frame, saved));
+    KillTrials::Report(KillTrials::EncodeFrame(frame, saved));
   }
 });
 
@@ -102,48 +96,18 @@ class DataSaveCrash : public ::testing::Test {
 };
 
 TEST_F(DataSaveCrash, SigkillNeverCorruptsTheStoreNorLosesWhatWasSetAFrameBefore) {
-  const char* root = std::getenv("PARVENZA_TEST_TMP");
-  const fs::path dir = (root ? fs::path(root) : fs::temp_directory_path()) /
-                       ("datasave-crash-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / "preferences.db";
-
-  std::mt19937 random(20240613);
-  KillTrials::Tally tally;
-  int stored = 0;
-  const int trials = KillTrials::TrialCount(kDefaultTrials);
-  for (int trial = 0; trial < trials; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    const KillTrials::Trial run = KillTrials::Run("datasave", dir, "DataSaveCrash.*", random);
-    ASSERT_TRUE(run.started) << "the writer did not start";
-    ASSERT_TRUE(run.killed) << "the writer ended by itself";
-    tally.Count(run);
-    int committed = 0;
-    for (std::size_t i = 1; i < run.reports.size(); ++i) {
-      const int frame = run.reports[i] / 2;
-      committed = std::max(committed, run.reports[i] % 2 ? frame : frame - 1);
-    }
-    if (run.reports.size() > 1) {
-      EXPECT_EQ(run.reports[1] / 2, stored) << "the writer found another frame than the test";
-    }
-
-    DataSave::ResetForTests();
-    DataCache::ResetForTests();
-    if (!KillTrials::OpenSoundStore(file)) ++tally.corruptStores;
-    const int frame = DataSave::Get("FRAME", 0);
-    if (frame < std::max(committed, stored)) {
-      ++tally.lostValues;
-      ADD_FAILURE() << "frame " << frame << " stored, " << committed << " committed";
-    }
-    if (frame > 0) tally.lostValues += ValuesNotAsSet(frame);
-    Preferences::Close();
-    if (frame > stored) ++tally.progressed;
-    tally.framesCommitted += std::max(0, frame - stored);
-    stored = std::max(frame, stored);
-  }
-  tally.Finish("datasave");
-  fs::remove_all(dir);
+  KillTrials::RunFrameTrials({
+      .writer = "datasave",
+      .gtestFilter = "DataSaveCrash.*",
+      .seed = 20240613,
+      .defaultTrials = kDefaultTrials,
+      .forget = [] {
+        DataSave::ResetForTests();
+        DataCache::ResetForTests();
+      },
+      .storedFrame = [] { return DataSave::Get("FRAME", 0); },
+      .valuesNotAsWritten = ValuesNotAsSet,
+  });
 }
 
 }  // namespace

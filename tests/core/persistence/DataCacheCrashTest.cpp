@@ -2,14 +2,10 @@
 // at random moments (while it opens its store too), and checks that the store always opens sound
 // and that every value written a frame or more before the kill reads back as written.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -49,7 +45,6 @@ std::string Text(int frame) {
   return text;
 }
 std::string FrameRecord(int frame) { return "frame_record_" + std::to_string(frame); }
-std::int32_t Encode(int frame, bool inFile) { return frame * 2 + (inFile ? 1 : 0); }
 
 // One frame of the game: typed values, records in two environments, a removal, the key list saved
 // as at a focus loss every fifth frame; then the frame loop's end of frame commits.
@@ -57,11 +52,10 @@ KILL_TRIALS_WRITER("datacache", [](const fs::path& folder) {
   Platform::Engine::ResetForTests();
   auto clock = std::make_shared<Platform::ManualClock>();
   Platform::Engine::SetClock(clock);
-  KillTrials::Report(KillTrials::kOpening);
-  if (!Preferences::Open(folder / "preferences.db")) std::_Exit(3);
+  KillTrials::OpenStore(folder);
   DataCache::OnGameStart();
   int frame = DataCache::GetInt("frame", 0);
-  KillTrials::Report(Encode(frame, true));
+  KillTrials::Report(KillTrials::EncodeFrame(frame, true));
   for (int turn = 0; turn < 1000000; ++turn) {
     ++frame;
     DataCache::SetInt("frame", frame);
@@ -78,7 +72,7 @@ KILL_TRIALS_WRITER("datacache", [](const fs::path& folder) {
     if (saved) DataCache::Save();
     clock->Advance(1.0 / 60.0);
     Platform::Engine::Step();
-    KillTrials::Report(Encode(frame, saved));
+    KillTrials::Report(KillTrials::EncodeFrame(frame, saved));
   }
 });
 
@@ -129,47 +123,15 @@ class DataCacheCrash : public ::testing::Test {
 };
 
 TEST_F(DataCacheCrash, SigkillNeverCorruptsTheStoreNorLosesWhatWasWrittenAFrameBefore) {
-  const char* root = std::getenv("PARVENZA_TEST_TMP");
-  const fs::path dir = (root ? fs::path(root) : fs::temp_directory_path()) /
-                       ("datacache-crash-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const fs::path file = dir / "preferences.db";
-
-  std::mt19937 random(20240612);
-  KillTrials::Tally tally;
-  int stored = 0;
-  const int trials = KillTrials::TrialCount(kDefaultTrials);
-  for (int trial = 0; trial < trials; ++trial) {
-    SCOPED_TRACE("trial " + std::to_string(trial));
-    const KillTrials::Trial run = KillTrials::Run("datacache", dir, "DataCacheCrash.*", random);
-    ASSERT_TRUE(run.started) << "the writer did not start";
-    ASSERT_TRUE(run.killed) << "the writer ended by itself";
-    tally.Count(run);
-    int committed = 0;
-    for (std::size_t i = 1; i < run.reports.size(); ++i) {
-      const int frame = run.reports[i] / 2;
-      committed = std::max(committed, run.reports[i] % 2 ? frame : frame - 1);
-    }
-    if (run.reports.size() > 1) {
-      EXPECT_EQ(run.reports[1] / 2, stored) << "the writer found another frame than the test";
-    }
-
-    DataCache::ResetForTests();
-    if (!KillTrials::OpenSoundStore(file)) ++tally.corruptStores;
-    const int frame = DataCache::GetInt("frame", 0);
-    if (frame < std::max(committed, stored)) {
-      ++tally.lostValues;
-      ADD_FAILURE() << "frame " << frame << " stored, " << committed << " committed";
-    }
-    if (frame > 0) tally.lostValues += ValuesNotAsWritten(frame);
-    Preferences::Close();
-    if (frame > stored) ++tally.progressed;
-    tally.framesCommitted += std::max(0, frame - stored);
-    stored = std::max(frame, stored);
-  }
-  tally.Finish("datacache");
-  fs::remove_all(dir);
+  KillTrials::RunFrameTrials({
+      .writer = "datacache",
+      .gtestFilter = "DataCacheCrash.*",
+      .seed = 20240612,
+      .defaultTrials = kDefaultTrials,
+      .forget = [] { DataCache::ResetForTests(); },
+      .storedFrame = [] { return DataCache::GetInt("frame", 0); },
+      .valuesNotAsWritten = ValuesNotAsWritten,
+  });
 }
 
 }  // namespace

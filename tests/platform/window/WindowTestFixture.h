@@ -14,7 +14,9 @@
 #include <string>
 
 #include "platform/Device.h"
+#include "platform/SceneObject.h"
 #include "platform/SdkMediation.h"
+#include "platform/UI.h"
 #include "platform/Window.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/XvfbDisplay.h"
@@ -71,4 +73,16 @@ class WindowTest : public EngineTest {
 
  private:
   bool _engineSetUp = false;
+};
+
+// A window test with a screen-overlay canvas for the UI under test.
+class WindowCanvasTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (!window) return;
+    canvas = Platform::SceneObject::Create("Canvas")->AddComponent<Platform::Canvas>();
+  }
+
+  Platform::Canvas* canvas = nullptr;
 };

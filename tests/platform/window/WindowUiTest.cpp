@@ -17,34 +17,11 @@ namespace {
 
 constexpr Color kInk{0.1f, 0.1f, 0.12f, 1};
 
-struct InkBox {
-  int count = 0;
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-  Vector2 Centre() const { return {(minX + maxX) / 2, (minY + maxY) / 2}; }
-};
-
 // Where the dark ink lies in the area.
-InkBox Ink(const PictureCheck& picture, Rect area) {
-  InkBox box;
-  for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
-    for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x)
-      if (picture.Near({static_cast<float>(x), static_cast<float>(y)}, kInk, 0.25f)) {
-        ++box.count;
-        box.minX = std::min(box.minX, static_cast<float>(x));
-        box.maxX = std::max(box.maxX, static_cast<float>(x));
-        box.minY = std::min(box.minY, static_cast<float>(y));
-        box.maxY = std::max(box.maxY, static_cast<float>(y));
-      }
-  return box;
-}
+PictureCheck::Found Ink(const PictureCheck& picture, Rect area) { return picture.Find(area, kInk, 0.25f); }
 
-class WindowUiTest : public WindowTest {
+class WindowUiTest : public WindowCanvasTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (!window) return;
-    canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
-  }
   Text* NewText(const std::string& content, Vector2 size, Vector2 at = {0, 0}) {
     auto* text = SceneObject::Create("Text", canvas->Owner())->AddComponent<Text>();
     text->SetText(content);
@@ -54,8 +31,6 @@ class WindowUiTest : public WindowTest {
     text->GetRectTransform()->SetAnchoredPosition(at);
     return text;
   }
-
-  Canvas* canvas = nullptr;
 };
 
 }  // namespace
@@ -67,7 +42,7 @@ TEST_F(WindowUiTest, TextSitsInItsRectangleWhereItsAlignmentSays) {
     SCOPED_TRACE(anchor);
     text->SetAlignment(static_cast<TextAnchor>(anchor));
     Frame();
-    const InkBox ink = Ink(PictureCheck(window->ReadPixels()), area);
+    const PictureCheck::Found ink = Ink(PictureCheck(window->ReadPixels()), area);
     ASSERT_GT(ink.count, 50);
     const int column = anchor % 3, row = anchor / 3;
     // The ink's centre falls in the third of the rectangle the alignment names.
@@ -82,12 +57,12 @@ TEST_F(WindowUiTest, LongTextWrapsAtTheRectangleWidthUnlessTold) {
   const Rect area = ScreenRect(*text->GetRectTransform());
   const Rect wide{0, area.y, 720, area.height};
   Frame();
-  const InkBox wrapped = Ink(PictureCheck(window->ReadPixels()), wide);
+  const PictureCheck::Found wrapped = Ink(PictureCheck(window->ReadPixels()), wide);
   EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * 40) << "several lines";
   EXPECT_LE(wrapped.maxX, area.x + area.width + 1) << "none past the right edge";
   text->SetWrapsLines(false);
   Frame();
-  const InkBox line = Ink(PictureCheck(window->ReadPixels()), wide);
+  const PictureCheck::Found line = Ink(PictureCheck(window->ReadPixels()), wide);
   EXPECT_LT(line.maxY - line.minY, 60) << "one line";
   EXPECT_GT(line.maxX, area.x + area.width + 100) << "running over the edge";
 }

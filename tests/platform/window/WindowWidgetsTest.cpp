@@ -20,32 +20,18 @@ constexpr Color kPaper{0.95f, 0.95f, 0.95f, 1};
 constexpr Color kCaret{0.9f, 0.1f, 0.1f, 1};
 constexpr Color kSelection{0.2f, 0.8f, 0.3f, 1};
 
-struct Box {
-  int count = 0;
-  float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-};
+using Box = PictureCheck::Found;
 
 // Where the pixels near the colour lie in the area.
 Box Find(const PictureCheck& picture, Rect area, Color color, float tolerance = 0.2f) {
-  Box box;
-  for (int y = static_cast<int>(area.y); y < static_cast<int>(area.y + area.height); ++y)
-    for (int x = static_cast<int>(area.x); x < static_cast<int>(area.x + area.width); ++x)
-      if (picture.Near({static_cast<float>(x), static_cast<float>(y)}, color, tolerance)) {
-        ++box.count;
-        box.minX = std::min(box.minX, static_cast<float>(x));
-        box.maxX = std::max(box.maxX, static_cast<float>(x));
-        box.minY = std::min(box.minY, static_cast<float>(y));
-        box.maxY = std::max(box.maxY, static_cast<float>(y));
-      }
-  return box;
+  return picture.Find(area, color, tolerance);
 }
 
-class WindowWidgetsTest : public WindowTest {
+class WindowWidgetsTest : public WindowCanvasTest {
  protected:
   void SetUp() override {
-    WindowTest::SetUp();
+    WindowCanvasTest::SetUp();
     if (!window) return;
-    canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
     SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
   }
 
@@ -82,7 +68,6 @@ class WindowWidgetsTest : public WindowTest {
     return field;
   }
 
-  Canvas* canvas = nullptr;
   static constexpr Rect kFieldArea{110, 600, 500, 80};
 };
 

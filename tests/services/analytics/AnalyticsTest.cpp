@@ -81,19 +81,12 @@ RecordingProvider::~RecordingProvider() {
 
 namespace {
 
-#define ANALYTICS_TEST_PROVIDER(Type, text)            \
-  class Type : public RecordingProvider {              \
-   public:                                             \
-    Type() { Enrol(); }                                \
-    std::string Name() const override { return text; } \
-  }
-
-ANALYTICS_TEST_PROVIDER(AlphaProvider, "Alpha");
-ANALYTICS_TEST_PROVIDER(AmplitudeProvider, "Amplitude");
-ANALYTICS_TEST_PROVIDER(BetaProvider, "Beta");
-ANALYTICS_TEST_PROVIDER(GammaProvider, "Gamma");
-ANALYTICS_TEST_PROVIDER(OrphanProvider, "Orphan");
-ANALYTICS_TEST_PROVIDER(OutsiderProvider, "Outsider");
+using AlphaProvider = Named<RecordingProvider, "Alpha">;
+using AmplitudeProvider = Named<RecordingProvider, "Amplitude">;
+using BetaProvider = Named<RecordingProvider, "Beta">;
+using GammaProvider = Named<RecordingProvider, "Gamma">;
+using OrphanProvider = Named<RecordingProvider, "Orphan">;
+using OutsiderProvider = Named<RecordingProvider, "Outsider">;
 
 class FragileProvider : public RecordingProvider {
  public:
@@ -104,36 +97,11 @@ class FragileProvider : public RecordingProvider {
   std::string Name() const override { return "Fragile"; }
 };
 
-template <bool GamePlay, bool UA>
-class TestConfig : public AnalyticsConfigTemplate {
- public:
-  explicit TestConfig(const char* providerName) {
-    name = providerName;
-    useForGamePlay = GamePlay;
-    useForUA = UA;
-  }
-};
-
-class AlphaConfig : public TestConfig<true, false> {
- public:
-  AlphaConfig() : TestConfig("Alpha") {}
-};
-class AmplitudeConfig : public TestConfig<true, false> {
- public:
-  AmplitudeConfig() : TestConfig("Amplitude") {}
-};
-class BetaConfig : public TestConfig<true, true> {
- public:
-  BetaConfig() : TestConfig("Beta") {}
-};
-class GammaConfig : public TestConfig<false, true> {
- public:
-  GammaConfig() : TestConfig("Gamma") {}
-};
-class GhostConfig : public TestConfig<true, false> {
- public:
-  GhostConfig() : TestConfig("Ghost") {}
-};
+using AlphaConfig = TestConfig<"Alpha", true, false>;
+using AmplitudeConfig = TestConfig<"Amplitude", true, false>;
+using BetaConfig = TestConfig<"Beta", true, true>;
+using GammaConfig = TestConfig<"Gamma", false, true>;
+using GhostConfig = TestConfig<"Ghost", true, false>;
 
 constexpr const char* kProviderBase = IAnalyticsProvider::kFullName;
 constexpr const char* kTemplateBase = AnalyticsConfigTemplate::kFullName;

@@ -36,25 +36,12 @@
 #include "services/analytics/AnalyticsCenter.h"
 #include "services/analytics/ParameterMap.h"
 #include "tests/core/runtime/RuntimeTest.h"
+#include "tests/services/analytics/TestProviders.h"
 #include "tests/support/ScopedResourceRoot.h"
 
 namespace AnalyticsTesting {
 
-using Selvik::Services::ExternalServices::Analytics::AnalyticsConfigTemplate;
 using Selvik::Services::ExternalServices::Analytics::IAnalyticsProvider;
-using Selvik::Services::ExternalServices::Analytics::ParameterMap;
-using Selvik::Services::ExternalServices::Analytics::ParameterValue;
-
-struct ReceivedEvent {
-  std::string key;
-  float value = 0;
-  ParameterMap parameters;
-};
-
-struct ReceivedProperty {
-  std::string name;
-  ParameterValue value;  // a text property with no value is null
-};
 
 // What a provider of a given name does; reset before every test.
 struct Behaviour {

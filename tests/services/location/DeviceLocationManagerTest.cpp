@@ -47,6 +47,18 @@ struct Reports {
   std::vector<ServiceStatus> statuses;
 };
 
+// The two lookups of Init, and the error line the failure of each logs before its reason.
+struct Lookup {
+  const char* name;
+  bool echo;  // the IP echo, else the geo IP service
+  const char* errorLine;
+  std::string Error(const char* reason) const { return std::string(errorLine) + reason; }
+};
+constexpr Lookup kLookups[] = {
+    {"IP echo", true, "[analytics]: LocationManager - Failed to fetch device public ip : "},
+    {"geo IP", false, "[analytics]: LocationManager - Failed to fetch location data : "},
+};
+
 class DeviceLocationManagerTest : public LocationTest {
  protected:
   void ScriptEcho(ScriptedAnswer answer) { server.Script(kEchoPath, std::move(answer)); }
@@ -329,21 +341,12 @@ TEST_F(DeviceLocationManagerTest, AGetterWhoseLookupFailsAnswersAnEmptyText) {
 }
 
 TEST_F(DeviceLocationManagerTest, UnreachableServicesFailWithTheTransportsText) {
-  struct Case {
-    const char* name;
-    bool echoUnreachable;
-    const char* error;
-  };
-  const std::vector<Case> cases = {
-      {"IP echo", true, "[analytics]: LocationManager - Failed to fetch device public ip : Cannot resolve destination host"},
-      {"geo IP", false, "[analytics]: LocationManager - Failed to fetch location data : Cannot resolve destination host"},
-  };
-  for (const Case& c : cases) {
+  for (const Lookup& c : kLookups) {
     SCOPED_TRACE(c.name);
     ScriptEcho(ScriptedAnswer::Text(kAddress));
     capture.Clear();
     auto settings = LoopbackSettings();
-    (c.echoUnreachable ? settings->ipEchoUrl : settings->geoIpUrl) = "http://location-service.invalid";
+    (c.echo ? settings->ipEchoUrl : settings->geoIpUrl) = "http://location-service.invalid";
     DeviceLocationManager location(settings);
     Reports reports(location);
 
@@ -351,28 +354,19 @@ TEST_F(DeviceLocationManagerTest, UnreachableServicesFailWithTheTransportsText) 
     ASSERT_TRUE(PumpUntil([&] { return !reports.statuses.empty(); }));
 
     EXPECT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE});
-    EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.error});
+    EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.Error("Cannot resolve destination host")});
     EXPECT_FALSE(AnyLineContains(kAddress));
   }
 }
 
 TEST_F(DeviceLocationManagerTest, ASlowServiceFailsOnceItsTimeOutHasPassed) {
-  struct Case {
-    const char* name;
-    bool slowEcho;
-    const char* error;
-  };
-  const std::vector<Case> cases = {
-      {"IP echo", true, "[analytics]: LocationManager - Failed to fetch device public ip : Request timeout"},
-      {"geo IP", false, "[analytics]: LocationManager - Failed to fetch location data : Request timeout"},
-  };
-  for (const Case& c : cases) {
+  for (const Lookup& c : kLookups) {
     SCOPED_TRACE(c.name);
     // The server holds its answer far beyond the test (Stop cuts the delay short); the time-out
     // runs on the engine's manual clock, so nothing here waits for real time.
     const ScriptedAnswer slow = ScriptedAnswer::Delayed(600, ScriptedAnswer::Text(kAddress));
-    ScriptEcho(c.slowEcho ? slow : ScriptedAnswer::Text(kAddress));
-    ScriptGeo(c.slowEcho ? ScriptedAnswer::Json(kParisAnswer) : ScriptedAnswer::Delayed(600, ScriptedAnswer::Json(kParisAnswer)));
+    ScriptEcho(c.echo ? slow : ScriptedAnswer::Text(kAddress));
+    ScriptGeo(c.echo ? ScriptedAnswer::Json(kParisAnswer) : ScriptedAnswer::Delayed(600, ScriptedAnswer::Json(kParisAnswer)));
     server.ClearRecords();
     capture.Clear();
     auto settings = LoopbackSettings();
@@ -382,7 +376,7 @@ TEST_F(DeviceLocationManagerTest, ASlowServiceFailsOnceItsTimeOutHasPassed) {
 
     location.Init();
     // Until the slow request is on the server.
-    const char* slowPath = c.slowEcho ? kEchoPath : kGeoPath;
+    const char* slowPath = c.echo ? kEchoPath : kGeoPath;
     ASSERT_TRUE(PumpUntil([&] { return server.InFlight() > 0 && !server.RequestsTo(slowPath).empty(); }));
     Step(1);
     EXPECT_TRUE(reports.statuses.empty());
@@ -390,7 +384,7 @@ TEST_F(DeviceLocationManagerTest, ASlowServiceFailsOnceItsTimeOutHasPassed) {
     Step();
 
     EXPECT_EQ(reports.statuses, std::vector<ServiceStatus>{ServiceStatus::FAILURE});
-    EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.error});
+    EXPECT_EQ(capture.Texts(LogLevel::Error), std::vector<std::string>{c.Error("Request timeout")});
     EXPECT_FALSE(location.IsDataAlreadyAvailable());
   }
 }
