@@ -47,6 +47,9 @@ std::unique_ptr<Platform::Window> OpenWindow(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Line by line even into a pipe: a reader (scripts, the start-up benchmark) sees each progress
+  // line when it happens, not at exit.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Options options;
   std::string error;
   if (!Parvenza::App::ParseOptions(argc, argv, options, error)) {

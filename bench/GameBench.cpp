@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -38,6 +39,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+
+// The median of the samples (these machines are shared: a mean takes every stall in).
+double Median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  const std::size_t mid = samples.size() / 2;
+  std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(mid), samples.end());
+  return samples[mid];
+}
 
 // The shipped resources with the outside services the game's services call aimed at names that
 // never resolve, so every run is offline; the device outside the consent region (as shipped).
@@ -151,6 +160,7 @@ BENCHMARK(BM_HeadlessGame40Races)->UseManualTime()->Iterations(2)->Unit(benchmar
 
 void BM_StartupToServicesReady(benchmark::State& state) {
   double game = 0, baseline = 0;
+  std::vector<double> games, baselines;
   int runs = 0;
   for (auto _ : state) {
     const fs::path data = FreshDataFolder("startup");
@@ -163,11 +173,16 @@ void BM_StartupToServicesReady(benchmark::State& state) {
     state.SetIterationTime(run.firstMatchSeconds);
     game += run.firstMatchSeconds;
     baseline += bare.wallSeconds;
+    games.push_back(run.firstMatchSeconds);
+    baselines.push_back(bare.wallSeconds);
     ++runs;
   }
   state.counters["startup_ms"] = 1000 * game / runs;
   state.counters["process_start_exit_ms"] = 1000 * baseline / runs;
   state.counters["ratio"] = game / baseline;
+  state.counters["startup_median_ms"] = 1000 * Median(games);
+  state.counters["process_median_ms"] = 1000 * Median(baselines);
+  state.counters["median_ratio"] = Median(games) / Median(baselines);
 }
 BENCHMARK(BM_StartupToServicesReady)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -222,13 +237,16 @@ void TimeFrames(benchmark::State& state, InProcessGame& game) {
   constexpr int kBlock = 50, kSettle = 5;
   double withScreens = 0, without = 0;
   long long withFrames = 0, withoutFrames = 0;
+  std::vector<double> withSamples, withoutSamples;
   auto baselineBlock = [&] {
     game.ShowScreens(false);
     for (int i = 0; i < kSettle; ++i) game.Frame();
     for (int i = 0; i < kBlock; ++i) {
       const auto start = Clock::now();
       game.Frame();
-      without += std::chrono::duration<double>(Clock::now() - start).count();
+      const double frame = std::chrono::duration<double>(Clock::now() - start).count();
+      without += frame;
+      withoutSamples.push_back(frame);
       ++withoutFrames;
     }
     game.ShowScreens(true);
@@ -240,6 +258,7 @@ void TimeFrames(benchmark::State& state, InProcessGame& game) {
     const double frame = std::chrono::duration<double>(Clock::now() - start).count();
     state.SetIterationTime(frame);
     withScreens += frame;
+    withSamples.push_back(frame);
     if (++withFrames % kBlock == 0) {
       state.PauseTiming();
       baselineBlock();
@@ -249,6 +268,9 @@ void TimeFrames(benchmark::State& state, InProcessGame& game) {
   state.counters["frame_us"] = 1e6 * withScreens / static_cast<double>(withFrames);
   state.counters["without_screens_us"] = withoutFrames ? 1e6 * without / static_cast<double>(withoutFrames) : 0;
   state.counters["ratio"] = withoutFrames ? (withScreens / withFrames) / (without / withoutFrames) : 0;
+  state.counters["frame_median_us"] = 1e6 * Median(withSamples);
+  state.counters["without_median_us"] = 1e6 * Median(withoutSamples);
+  state.counters["median_ratio"] = withoutSamples.empty() ? 0 : Median(withSamples) / Median(withoutSamples);
 }
 
 void BM_HomeScreenFrame(benchmark::State& state) {

@@ -21,6 +21,10 @@ inline std::uint64_t g_transformEpoch = 0;
 // Counts changes of parents (SetParent): the physics world then sees which body each collider
 // belongs to again.
 inline std::uint64_t g_hierarchyEpoch = 0;
+// Counts changes that can move a UI layout: objects created, linked, unlinked or switched on or
+// off, components added or removed, rectangles resized, re-anchored or re-pivoted. Layout groups
+// compare it to skip their check of the cells when nothing of the kind happened.
+inline std::uint64_t g_layoutEpoch = 0;
 }  // namespace Detail
 
 class Transform {

@@ -1,6 +1,7 @@
 #include "game/flow/RandomFlags.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/JsonNode.h"
@@ -37,15 +38,23 @@ std::vector<RandomFlags::FlagPtr> RandomFlags::Load(const std::string& resourceP
       continue;
     }
     const bool vertical = flag["vertical"].AsBool();
-    auto texture = std::make_shared<Platform::Texture2D>(kWidth, kHeight);
+    // Each stripe's colour read once, the pixels written in one go (not a lookup per pixel).
+    std::vector<Platform::Color32> colours;
+    colours.reserve(count);
+    for (int i = 0; i < count; ++i) {
+      const Platform::JsonNode colour = stripes[i];
+      colours.push_back(Platform::Color32::From({Channel(colour, 0), Channel(colour, 1), Channel(colour, 2), 1}));
+    }
+    std::vector<Platform::Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
     for (int y = 0; y < kHeight; ++y) {
       for (int x = 0; x < kWidth; ++x) {
         // Rows count from the top, as the flag is read.
         const int stripe = vertical ? x * count / kWidth : (kHeight - 1 - y) * count / kHeight;
-        const Platform::JsonNode colour = stripes[stripe];
-        texture->SetPixel(x, y, {Channel(colour, 0), Channel(colour, 1), Channel(colour, 2), 1});
+        pixels[static_cast<std::size_t>(y) * kWidth + x] = colours[stripe];
       }
     }
+    auto texture = std::make_shared<Platform::Texture2D>(kWidth, kHeight);
+    texture->SetPixels32(std::move(pixels));
     flags.push_back(Platform::Sprite::Create(texture, {0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)}));
   }
   return flags;

@@ -69,9 +69,14 @@ void PaintStripes(Texture2D& texture, const JsonNode& d, std::string_view contex
   if (!vertical && direction != "horizontal") Complain(context, "\"stripes\" must be vertical or horizontal");
   // Horizontal stripes run from the top down; rows are stored from the bottom up.
   const std::vector<int> stripe = StripeOf(vertical ? kWidth : kHeight, weights);
+  // The whole picture in one write (a pixel at a time converts and stamps each one).
+  std::vector<Platform::Color32> bytes;
+  for (const Color& c : colors) bytes.push_back(Platform::Color32::From(c));
+  std::vector<Platform::Color32> pixels(static_cast<std::size_t>(kWidth) * kHeight);
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x)
-      texture.SetPixel(x, y, colors[stripe[vertical ? x : kHeight - 1 - y]]);
+      pixels[static_cast<std::size_t>(y) * kWidth + x] = bytes[stripe[vertical ? x : kHeight - 1 - y]];
+  texture.SetPixels32(std::move(pixels));
 }
 
 void FillRect(Texture2D& texture, int x0, int y0, int x1, int y1, Color color) {

@@ -3,9 +3,11 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
+
+#include <sys/random.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 
@@ -157,12 +159,14 @@ std::array<std::uint8_t, 32> Crypto::HmacSha256(ByteView key, ByteView data) {
 
 Crypto::Bytes Crypto::RandomBytes(std::size_t count) {
   Bytes bytes(count);
-  // RAND_bytes takes an int count: draw in slices for very large requests.
+  // The kernel's generator directly: OpenSSL's would first build and seed its own generators
+  // from it, a few milliseconds of the game's start-up for the first salt.
   for (std::size_t offset = 0; offset < count;) {
-    const std::size_t slice = std::min<std::size_t>(count - offset, 1 << 20);
-    if (RAND_bytes(bytes.data() + offset, static_cast<int>(slice)) != 1)
+    const ssize_t got = getrandom(bytes.data() + offset, count - offset, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0)
       throw CryptoError(CryptoErrorKind::Failure, "Random bytes: the system's secure generator is not available.");
-    offset += slice;
+    offset += static_cast<std::size_t>(got);
   }
   return bytes;
 }

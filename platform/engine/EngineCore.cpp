@@ -203,6 +203,7 @@ void EngineCore::DispatchToActive(std::string_view callback,
 // ---- hierarchy ----
 
 std::vector<SceneObject*>& EngineCore::Container(SceneObject* parent, SceneObject::World world) {
+  ++Detail::g_layoutEpoch;  // every caller links or unlinks a child
   if (parent) return parent->_children;
   return world == SceneObject::World::Template ? templates : roots;
 }
@@ -277,6 +278,7 @@ void EngineCore::DestroyComponentNow(Component* c) {
     auto it = std::find(components.begin(), components.end(), c);
     if (it != components.end()) components.erase(it);
   }
+  ++Detail::g_layoutEpoch;
   delete c;
 }
 

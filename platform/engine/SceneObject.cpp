@@ -43,6 +43,7 @@ void SceneObject::SetLayer(int layer) {
 void SceneObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   _activeSelf = active;
+  ++Detail::g_layoutEpoch;
   Core().RefreshActive(this);
 }
 
@@ -134,6 +135,7 @@ Component* SceneObject::AddComponent(std::unique_ptr<Component> component,
   c->_callbacks = traits.callbacks;
   if (traits.clone) c->_clone = traits.clone;
   _components.push_back(c);
+  ++Detail::g_layoutEpoch;
   Core().Attach(this, c);
   return c;
 }

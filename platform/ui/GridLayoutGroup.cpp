@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/SceneObject.h"
+#include "platform/Transform.h"
 #include "platform/ui/RectTransform.h"
 
 namespace Platform {
@@ -34,7 +35,7 @@ int GridLayoutGroup::ColumnCount() const {
   const RectTransform* rect = GetComponent<RectTransform>();
   const float step = _cellSize.x + _spacing.x;
   if (!rect || !(step > 0)) return 1;
-  const float fit = std::floor((rect->Rect().width + _spacing.x + 0.001f) / step);
+  const float fit = std::floor((Width() + _spacing.x + 0.001f) / step);
   return fit >= 1 ? static_cast<int>(std::fmin(fit, 1e6f)) : 1;
 }
 
@@ -42,6 +43,33 @@ int GridLayoutGroup::RowCount() const {
   if (_constraint == Constraint::FixedRowCount) return _constraintCount;
   const int cells = CellCount();
   return cells == 0 ? 1 : CeilDiv(cells, ColumnCount());
+}
+
+float GridLayoutGroup::Width() const {
+  const RectTransform* rect = GetComponent<RectTransform>();
+  return rect ? rect->Rect().width : 0;
+}
+
+void GridLayoutGroup::CurrentCells(std::vector<Cell>& cells) const {
+  cells.clear();
+  for (const SceneObject* child : Owner()->Children()) {
+    const auto* cell = child->GetComponent<RectTransform>();
+    if (!child->ActiveSelf() || !cell) continue;
+    cells.push_back({cell->InstanceId(), cell->Pivot(), cell->SizeDelta(), cell->AnchorMin(), cell->AnchorMax()});
+  }
+}
+
+void GridLayoutGroup::LateUpdate() {
+  // Nothing that moves a layout happened anywhere since the last check.
+  if (!_dirty && _seenEpoch == Detail::g_layoutEpoch) return;
+  if (!_dirty) {
+    // Something happened: lay out only when it touched this grid's cells or width.
+    CurrentCells(_scratch);
+    _dirty = _scratch != _laidOut ||
+             (_constraint == Constraint::Flexible && Width() != _laidOutWidth);
+  }
+  if (_dirty) SetLayout();
+  _seenEpoch = Detail::g_layoutEpoch;  // after the layout's own writes
 }
 
 void GridLayoutGroup::SetLayout() {
@@ -60,6 +88,9 @@ void GridLayoutGroup::SetLayout() {
     cell->SetAnchoredPosition({column * (_cellSize.x + _spacing.x) + _cellSize.x * pivot.x,
                                -(row * (_cellSize.y + _spacing.y) + _cellSize.y * (1 - pivot.y))});
   }
+  CurrentCells(_laidOut);
+  _laidOutWidth = Width();
+  _dirty = false;
 }
 
 }  // namespace Platform

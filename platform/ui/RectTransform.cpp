@@ -45,6 +45,7 @@ void RectTransform::SetAnchoredPosition(Vector2 position) {
 
 template <class Change>
 void RectTransform::KeepingDescendants(Change&& change) {
+  ++Detail::g_layoutEpoch;  // every change of size, anchors or pivot comes through here
   std::vector<std::pair<RectTransform*, Vector2>> kept;
   if (SceneObject* owner = Owner()) {
     for (RectTransform* rect : owner->GetComponentsInChildren<RectTransform>(true))

@@ -17,13 +17,29 @@ PLATFORM_REGISTER_COMPONENT(ScrollRect, "Platform.ScrollRect");
 
 namespace {
 
-// Axis-aligned bounds of a rectangle's corners in another object's local space.
+// Axis-aligned bounds of a rectangle's corners in another object's local space. When that object
+// is the rectangle's own or an ancestor (the content in its viewport), the corners go up the
+// local poses between the two only, not through the world and back down the whole hierarchy.
 Rect BoundsIn(const RectTransform& rect, const Platform::Transform& space) {
-  const auto corners = rect.GetWorldCorners();
+  const Rect r = rect.Rect();
+  const Vector3 corners[4] = {{r.XMin(), r.YMin(), 0}, {r.XMin(), r.YMax(), 0}, {r.XMax(), r.YMax(), 0},
+                              {r.XMax(), r.YMin(), 0}};
+  const SceneObject* owner = rect.Owner();
+  const SceneObject* stop = space.Owner();
+  bool below = false;
+  for (const SceneObject* o = owner; o && !below; o = o->Parent()) below = o == stop;
   Vector2 lo{Mathf::kInfinity, Mathf::kInfinity};
   Vector2 hi{-Mathf::kInfinity, -Mathf::kInfinity};
   for (const Vector3& corner : corners) {
-    const Vector3 p = space.InverseTransformPoint(corner);
+    Vector3 p = corner;
+    if (below) {
+      for (const SceneObject* o = owner; o != stop; o = o->Parent()) {
+        const Platform::Transform& t = o->Transform();
+        p = t.LocalPosition() + t.LocalRotation() * Vector3::Scale(t.LocalScale(), p);
+      }
+    } else if (owner) {
+      p = space.InverseTransformPoint(owner->Transform().TransformPoint(p));
+    }
     lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
     hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "platform/Device.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
+#include "platform/rendering/Sprite.h"
+#include "platform/rendering/Texture2D.h"
 #include "platform/UI.h"
 #include "tests/game/glue/GameServicesTest.h"
 #include "tests/game/support/UiProbe.h"
@@ -85,6 +89,33 @@ TEST(RandomPools, DealEveryShippedNameAndFlagOnceBeforeAnyRepeats) {
   // Empty pools deal nothing rather than failing.
   EXPECT_EQ(Parvenza::RandomNames().GetRand(), "");
   EXPECT_EQ(Parvenza::RandomFlags().GetRand(), nullptr);
+}
+
+// Each flag is its stripes: rows from the top down, or columns from the hoist for a vertical one.
+TEST(RandomPools, AFlagIsDrawnInItsStripes) {
+  const std::filesystem::path root = std::filesystem::temp_directory_path() / "parvenza-random-flags-test";
+  std::filesystem::create_directories(root / "Names");
+  std::ofstream(root / "Names" / "RandomFlags.json") << R"({"flags": [
+      {"name": "Rows", "vertical": false, "stripes": [[1, 0, 0], [0, 1, 0]]},
+      {"name": "Columns", "vertical": true, "stripes": [[0, 0, 1], [1, 1, 1], [2, -1, 0]]}]})";
+  Platform::Resources::SetRoot(root);
+  const auto flags = Parvenza::RandomFlags::Load();
+  Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
+  std::filesystem::remove_all(root);
+  ASSERT_EQ(flags.size(), 2u);
+  using Parvenza::RandomFlags;
+  const Platform::Texture2D& rows = *flags[0]->Texture();
+  const Platform::Texture2D& columns = *flags[1]->Texture();
+  const Platform::Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+  // Pixel rows count from the bottom: the first stripe is the top one.
+  EXPECT_EQ(rows.GetPixel32(0, RandomFlags::kHeight - 1), red);
+  EXPECT_EQ(rows.GetPixel32(RandomFlags::kWidth - 1, RandomFlags::kHeight / 2), red);
+  EXPECT_EQ(rows.GetPixel32(RandomFlags::kWidth - 1, RandomFlags::kHeight / 2 - 1), green);
+  EXPECT_EQ(rows.GetPixel32(0, 0), green);
+  EXPECT_EQ(columns.GetPixel32(0, 0), blue);
+  EXPECT_EQ(columns.GetPixel32(RandomFlags::kWidth / 2, RandomFlags::kHeight - 1), white);
+  // Channels outside 0..1 are clamped.
+  EXPECT_EQ(columns.GetPixel32(RandomFlags::kWidth - 1, 0), red);
 }
 
 class GameRoutineTest : public GameServicesTest {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,68 @@ TEST_F(GridLayoutGroupTest, ARebuildLaysOutAtOnceParentsFirst) {
   EXPECT_TRUE(Near(Corner(innerCell), {110, -20}, 1e-3f))
       << Corner(innerCell).x << "," << Corner(innerCell).y;
   LayoutRebuilder::ForceRebuildLayoutImmediate(nullptr);
+}
+
+
+// The grid lays out when something that decides the cells changed, and only then: a cell moved
+// by hand stays where it was put until such a change, which puts it back in its cell.
+TEST_F(GridLayoutGroupTest, LaysOutOnlyWhenACellOrASettingChanged) {
+  grid->SetConstraint(GridLayoutGroup::Constraint::Flexible);
+  auto cells = Cells(4);
+  auto* spare = SceneObject::Create("Spare", panel->Owner())->AddComponent<RectTransform>();
+  spare->Owner()->SetActive(false);
+  auto* elsewhere = SceneObject::Create("Elsewhere")->AddComponent<RectTransform>();
+  Step();
+  const Vector2 displaced{999, 999};
+
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool relays;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, false},
+      {"a rectangle outside the grid resized", [&] { elsewhere->SetSizeDelta({7, 7}); }, false},
+      {"a setting set to the value it has", [&] { grid->SetCellSize(grid->CellSize()); }, false},
+      {"a child added", [&] { Cells(1); }, true},
+      {"a child destroyed", [&] { Destroy(panel->Owner()->Children().back()); }, true},
+      {"a child switched on", [&] { spare->Owner()->SetActive(true); }, true},
+      {"a child switched off", [&] { spare->Owner()->SetActive(false); }, true},
+      {"a child moved away", [&] { cells[3]->Owner()->SetParent(nullptr); }, true},
+      {"a cell's pivot", [&] { cells[1]->SetPivot({0, 0}); }, true},
+      {"a cell resized", [&] { cells[2]->SetSizeDelta({5, 5}); }, true},
+      {"the cell size", [&] { grid->SetCellSize({90, 40}); }, true},
+      {"the spacing", [&] { grid->SetSpacing({4, 4}); }, true},
+      {"the constraint", [&] { grid->SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount); }, true},
+      {"the constraint count", [&] { grid->SetConstraintCount(1); }, true},
+      {"the grid's width", [&] {
+         grid->SetConstraint(GridLayoutGroup::Constraint::Flexible);
+         Step();
+         cells[0]->SetAnchoredPosition(displaced);
+         panel->SetSizeDelta({500, 200});
+       }, true},
+      {"the grid switched off and on", [&] {
+         grid->SetEnabled(false);
+         grid->SetEnabled(true);
+       }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cells[0]->SetAnchoredPosition(displaced);
+    c.change();
+    // Two frames: a destroy takes effect at the end of the first.
+    Step();
+    Step();
+    const Vector2 now = cells[0]->AnchoredPosition();
+    if (!c.relays) {
+      EXPECT_EQ(now, displaced);
+      continue;
+    }
+    EXPECT_NE(now, displaced);
+    // Where a layout asked for now puts it: the frame laid out with the change.
+    grid->SetLayout();
+    EXPECT_TRUE(Near(cells[0]->AnchoredPosition(), now, 1e-3f)) << now.x << "," << now.y;
+  }
 }
 
 }  // namespace
