@@ -33,7 +33,8 @@ constexpr Color kWoodDark{0.45f, 0.24f, 0.11f, 1};
 constexpr Color kOpenedInside{0.99f, 0.91f, 0.62f, 1};
 constexpr Color kPill{0.11f, 0.13f, 0.27f, 1};
 constexpr Color kSoftText{0.78f, 0.82f, 0.95f, 1};
-constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 0.94f};
+// Opaque: the room is a screen of its own, and the home header would show through a dimmed one.
+constexpr Color kRoomBackdrop{0.07f, 0.09f, 0.20f, 1};
 constexpr Color kLockedCover{0.30f, 0.32f, 0.40f, 0.97f};
 constexpr Color kFlash{1.0f, 0.97f, 0.85f, 1};
 

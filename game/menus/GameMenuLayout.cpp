@@ -60,6 +60,9 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   Layout::Fill(root);
   GameMenuBehaviour::Refs refs;
   refs.mainCanvas = root->AddComponent<Platform::PanelGroup>();
+  // No taps until the game shows its first home screen: the shop and the world cup behind the
+  // home buttons are set up only then.
+  refs.mainCanvas->SetInteractable(false);
   refs.mainAnimator = root->AddComponent<Platform::Animator>(Platform::AnimatorController::Load("Animation/Menus"));
   auto* screens = root->AddComponent<MenuScreens>(refs.mainAnimator);
 

@@ -46,7 +46,11 @@ void CharacterAnimator::SetCharacterName(const std::string& name) {
 }
 
 void CharacterAnimator::SetCharacterFlag(std::shared_ptr<Platform::Sprite> flag) {
-  if (Platform::Image* picture = _characterFlag.Get()) picture->SetSprite(std::move(flag));
+  Platform::Image* picture = _characterFlag.Get();
+  if (!picture) return;
+  // No flag, no picture: an image without a sprite would show a blank card.
+  picture->SetEnabled(flag != nullptr);
+  picture->SetSprite(std::move(flag));
 }
 
 void CharacterAnimator::SetShowUi(bool show) {

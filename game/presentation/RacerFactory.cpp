@@ -17,6 +17,8 @@ using Animations::IaAnimator;
 using Animations::PlayerAnimator;
 using Platform::SceneObject;
 
+constexpr Platform::Color kLabelOutline{0.08f, 0.09f, 0.16f, 1};
+
 // A clone of the figure under parent (inside the template when parent belongs to one).
 SceneObject* CloneFigure(const std::string& path, SceneObject* parent) {
   SceneObject* figure = FigureFactory::Load(path);
@@ -42,6 +44,7 @@ SceneObject* BuildLabel(SceneObject* racer, const RacerSettings& settings, Chara
   flagRect->SetAnchoredPosition({-whole.x / 2 + flag.x / 2, 0});
   auto* picture = flagObject->AddComponent<Platform::Image>();
   picture->SetRaycastTarget(false);
+  picture->SetEnabled(false);  // until the racer is given a flag
 
   SceneObject* nameObject = SceneObject::Create("Name", label);
   auto* nameRect = nameObject->AddComponent<Platform::RectTransform>();
@@ -49,7 +52,10 @@ SceneObject* BuildLabel(SceneObject* racer, const RacerSettings& settings, Chara
   nameRect->SetAnchoredPosition({flag.x / 2, 0});
   auto* name = nameObject->AddComponent<Platform::Text>();
   name->SetFontSize(static_cast<int>(settings.labelFontSize));
+  name->SetFontStyle(Platform::FontStyle::Bold);
   name->SetRaycastTarget(false);
+  // Light on the sky and dark on the ground: the outline keeps it readable over both.
+  name->SetOutline(kLabelOutline, 2);
 
   view.SetNameLabel(name);
   view.SetFlagPicture(picture);

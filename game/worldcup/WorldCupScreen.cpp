@@ -46,7 +46,8 @@ Platform::Image* Flag(SceneObject* parent, Vector2 size, Vector2 position) {
 // A rewarded button: the shared big button with an "AD" badge on its corner.
 Platform::Button* RewardedButton(SceneObject* parent, const char* name, const char* text, float y, Vector2 size) {
   Platform::Button* button = Look::BigButton(parent, name, text, y, LookPalette::kReward, size);
-  Platform::Image* badge = Look::Panel(button->Owner(), "AdBadge", {64, 36}, {size.x / 2 - 30, size.y / 2 - 8},
+  // On the top edge, clear of the label however long it is.
+  Platform::Image* badge = Look::Panel(button->Owner(), "AdBadge", {64, 36}, {size.x / 2 - 36, size.y / 2 + 2},
                                        LookPalette::kInk);
   badge->SetCornerRadius(18);
   badge->SetRaycastTarget(false);

@@ -289,7 +289,10 @@ void SceneRenderer::Draw(const Camera& camera, int width, int height, FrameCount
     case CameraClearFlags::SolidColor: {
       const Color c = camera.ClearFlags() == CameraClearFlags::Skybox ? RenderSettings::SkyColor()
                                                                        : camera.BackgroundColor();
-      glClearColor(c.r, c.g, c.b, 1);
+      // A preview keeps its clear colour's alpha, so the UI image showing it lets its ground
+      // show around the model; the screen is always opaque.
+      const float alpha = camera.TargetTexture() && camera.ClearFlags() == CameraClearFlags::SolidColor ? c.a : 1;
+      glClearColor(c.r, c.g, c.b, alpha);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
     }

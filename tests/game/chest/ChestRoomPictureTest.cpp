@@ -61,4 +61,25 @@ TEST_F(ChestRoomPictureTest, ClosedChestsOnADarkRoomAndTheDoneButtonOnceTheKeysA
       << "an opened chest shows what it held";
 }
 
+TEST_F(ChestRoomPictureTest, TheRoomHidesTheScreenBehindIt) {
+  if (!window) return;
+  Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
+  // The home screen's header in a colour the room never uses.
+  constexpr Color kBehind{1, 0, 1, 1};
+  Platform::SceneObject* under = Parvenza::Ui::Look::Canvas("Under", 0);
+  Parvenza::Ui::Look::Panel(under, "Home", {720, 1280}, {0, 0}, kBehind);
+  Platform::SceneObject* canvas = Parvenza::Ui::Look::Canvas("ChestCanvas", 5);
+  auto* coins = Platform::SceneObject::Create("CoinSystem")->AddComponent<Parvenza::Money::CoinSystem>();
+  room = Parvenza::Chest::ChestRoomFactory::Build(canvas, nullptr, coins, {});
+  Frames(2);
+  room->Open();
+  Frames(30);
+  PictureCheck picture(window->ReadPixels());
+  // The room's own ground, untinted, in its margins (left of the chests, between the buttons).
+  for (Platform::Vector2 at : {Platform::Vector2{20, 640}, {700, 400}, {450, 100}}) {
+    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+    EXPECT_TRUE(picture.Near(at, {0.07f, 0.09f, 0.20f, 1}, 0.015f));
+  }
+}
+
 }  // namespace

@@ -99,6 +99,28 @@ TEST(GameMenuText, RaceNumberCountsFromOneInBlocksOfAHundred) {
   }
 }
 
+using GameMenuStart = EngineTest;
+
+TEST_F(GameMenuStart, TheHomeScreenTakesNoTapBeforeTheGameShowsIt) {
+  // The shop and world-cup buttons hang in the home screen: a tap there before the game's set-up
+  // would open them over a catalogue that has no previews yet.
+  const UiProbe::Screen screen = UiProbe::PortraitScreen();
+  GameMenuBehaviour* menus = Parvenza::Ui::GameMenuLayout::Build(screen.canvas, 5);
+  auto* button = Parvenza::Ui::Look::BigButton(menus->Owner()->FindChild("HomeScreen"), "ShopButton", "SHOP", -230);
+  int clicks = 0;
+  button->OnClick.Add([&] { ++clicks; });
+  Step();
+  screen.events->Click(UiProbe::CentreOf(*button->Owner()));
+  EXPECT_EQ(clicks, 0);
+
+  menus->Init();
+  Platform::RoutineHandle home = menus->StartRoutine(menus->ShowHomescreen(0, false, GameMode::REGULAR));
+  StepFrames(30);
+  screen.events->Click(UiProbe::CentreOf(*button->Owner()));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(home.IsRunning());
+}
+
 TEST_F(GameMenuTest, ARaceGoesHomeTutorialCountdownRaceAndEndScreenByTaps) {
   EXPECT_EQ(State(), "Home");
   Run(menus->ShowHomescreen(5, true, GameMode::REGULAR), "HomeScreen/TapArea");

@@ -6,10 +6,12 @@
 #include "game/presentation/CameraRigFactory.h"
 #include "game/presentation/LookAt.h"
 #include "game/presentation/ManualRotator.h"
+#include "game/presentation/RacerFactory.h"
 #include "game/presentation/Rotator.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Rendering.h"
+#include "platform/UI.h"
 #include "tests/game/presentation/PresentationTest.h"
 
 namespace {
@@ -157,8 +159,70 @@ TEST_F(PresentationTest, ALabelTurnsToTheCameraAndStaysUpright) {
   auto* label = SceneObject::Create("Label");
   label->AddComponent<Parvenza::LookAt>();
   Step();
-  EXPECT_TRUE(Vector3::NearlyEqual(label->Transform().Forward(), {1, 0, 0}, 1e-4f));
+  // Forward away from the camera, as the camera looks: a canvas turned the other way reads mirrored.
+  EXPECT_TRUE(Vector3::NearlyEqual(label->Transform().Forward(), {-1, 0, 0}, 1e-4f));
   EXPECT_TRUE(Vector3::NearlyEqual(label->Transform().Up(), {0, 1, 0}, 1e-4f));
+}
+
+TEST_F(PresentationTest, LabelsOfRacersSideBySideStayOverTheirOwnRacerWithoutOverlapping) {
+  // Five racers on the tee line, 0.6 m apart, seen along the line from about eye height (the
+  // race camera) and from behind and above (a wider view).
+  const struct {
+    const char* view;
+    Vector3 camera;
+  } views[] = {{"along the line", {-3.6f, 2.4f, 3.6f}}, {"from behind", {-6, 4, 0}}};
+  for (const auto& v : views) {
+    SCOPED_TRACE(v.view);
+    auto* camera = SceneObject::Create("Main Camera");
+    camera->SetTag(Platform::Camera::kMainCameraTag);
+    auto* lens = camera->AddComponent<Platform::Camera>();
+    camera->Transform().SetPosition(v.camera);
+    camera->Transform().SetRotation(Platform::Quaternion::LookRotation(Vector3{0, 1.2f, 0} - v.camera));
+    std::vector<Parvenza::Animations::CharacterAnimator*> racers;
+    for (int i = 0; i < 5; ++i) {
+      racers.push_back(Parvenza::RacerFactory::Spawn(i == 0 ? Parvenza::RacerFactory::Kind::Player
+                                                            : Parvenza::RacerFactory::Kind::Opponent));
+      racers.back()->Transform().SetPosition({-1.2f + 0.6f * static_cast<float>(i), 0.12f, 1.5f});
+    }
+    // The player carries no flag: its label shows no blank flag beside the name.
+    auto texture = std::make_shared<Platform::Texture2D>(3, 2);
+    for (std::size_t i = 1; i < racers.size(); ++i)
+      racers[i]->SetCharacterFlag(Platform::Sprite::Create(texture, {0, 0, 3, 2}, {0.5f, 0.5f}));
+    StepFrames(3);
+    EXPECT_FALSE(racers[0]->FlagPicture()->Enabled());
+    EXPECT_TRUE(racers[1]->FlagPicture()->Enabled());
+    struct Box {
+      float x0, y0, x1, y1;
+    };
+    std::vector<Box> boxes;
+    for (auto* racer : racers) {
+      const auto corners = racer->CharacterUi()->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+      Box box{1e9f, 1e9f, -1e9f, -1e9f};
+      for (const Vector3& corner : corners) {
+        const Vector3 p = lens->WorldToScreenPoint(corner);
+        box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x), std::max(box.y1, p.y)};
+      }
+      // Read left to right: the rectangle's right edge on the right of the screen.
+      EXPECT_GT(lens->WorldToScreenPoint(corners[3]).x, lens->WorldToScreenPoint(corners[0]).x);
+      // Over its own racer: the racer's head lies under the label, horizontally within it.
+      const Vector3 head = lens->WorldToScreenPoint(racer->Transform().Position() + Vector3{0, 1.9f, 0});
+      EXPECT_GT(head.x, box.x0);
+      EXPECT_LT(head.x, box.x1);
+      EXPECT_GT(box.y0, head.y);
+      // Readable: its text at least 14 pixels high on the 1280-pixel tall screen.
+      EXPECT_GT(box.y1 - box.y0, 14.0f);
+      boxes.push_back(box);
+    }
+    for (std::size_t a = 0; a < boxes.size(); ++a)
+      for (std::size_t b = a + 1; b < boxes.size(); ++b) {
+        const bool apart = boxes[a].x1 <= boxes[b].x0 || boxes[b].x1 <= boxes[a].x0 || boxes[a].y1 <= boxes[b].y0 ||
+                           boxes[b].y1 <= boxes[a].y0;
+        EXPECT_TRUE(apart) << "labels " << a << " and " << b;
+      }
+    for (auto* racer : racers) Platform::Destroy(racer->Owner());
+    Platform::Destroy(camera);
+    Step();
+  }
 }
 
 }  // namespace

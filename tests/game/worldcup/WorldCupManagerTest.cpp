@@ -441,3 +441,16 @@ TEST_F(WorldCupScreenTest, WonCountriesSurviveARestart) {
   EXPECT_EQ(Manager().LockedWorld()->worldId, next);
   EXPECT_EQ(Manager().CurrentStatus(), Status::COOLDOWN);
 }
+
+TEST_F(WorldCupScreenTest, ClosedPopupsShowNothingAndTakeNoTapFromTheFirstFrame) {
+  // Their closing fade must not play at start: it would flash them and let their buttons be tapped.
+  for (int frame = 0; frame < 20; ++frame) {
+    SCOPED_TRACE(frame);
+    Step();
+    for (Platform::SceneObject* popup : {cup.popupRoot, cup.tropheeRoot})
+      EXPECT_LT(Platform::PanelGroup::EffectiveAlpha(popup), 0.01f) << popup->Name();
+    EXPECT_FALSE(Click(cup.tropheeRoot, "ShopButton"));
+    EXPECT_FALSE(Click(cup.popupRoot, "GoButton"));
+  }
+  EXPECT_EQ(shopOpened.first, -1);
+}

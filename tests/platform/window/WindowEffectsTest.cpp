@@ -163,6 +163,36 @@ TEST_F(WindowTest, CameraDrawsIntoARenderTextureThatARawImageShows) {
   EXPECT_TRUE(picture.Near({20, 640}, {0.95f, 0.95f, 0.95f, 1}, 0.03f)) << "the main camera around it";
 }
 
+TEST_F(WindowTest, APreviewClearedTransparentShowsTheUiUnderItAroundItsModel) {
+  PlainCamera();
+  auto preview = std::make_shared<RenderTexture>(128, 128, 24);
+  auto* rig = SceneObject::Create("PreviewCamera");
+  rig->Transform().SetPosition({100, 0, 0});
+  auto* camera = rig->AddComponent<Camera>();
+  camera->SetClearFlags(CameraClearFlags::SolidColor);
+  camera->SetBackgroundColor({0, 0, 0, 0});
+  camera->SetTargetTexture(preview);
+  auto* ball = SceneObject::Create("PreviewBall");
+  ball->Transform().SetPosition({100, 0, 3});
+  ball->AddComponent<MeshFilter>(Mesh::Sphere(0.5f));
+  ball->AddComponent<MeshRenderer>(std::make_shared<Material>("Unlit", Color{1, 0.5f, 0.1f, 1}));
+
+  // A card under the preview, as a shop cell or the chest room's best prize.
+  auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
+  auto* card = SceneObject::Create("Card", canvas->Owner())->AddComponent<Image>();
+  card->SetColor({0.2f, 0.3f, 0.6f, 1});
+  card->GetRectTransform()->SetSizeDelta({360, 360});
+  auto* image = SceneObject::Create("Preview", card->Owner())->AddComponent<RawImage>();
+  image->SetTexture(preview);
+  image->GetRectTransform()->SetSizeDelta({300, 300});
+  Frames(2);
+  PictureCheck picture(window->ReadPixels());
+  const Rect area = ScreenRect(*image->GetRectTransform());
+  EXPECT_TRUE(picture.Near({area.x + 10, area.y + 10}, {0.2f, 0.3f, 0.6f, 1}, 0.03f)) << "the card around the ball";
+  EXPECT_TRUE(picture.Near({area.x + area.width / 2, area.y + area.height / 2}, {1, 0.5f, 0.1f, 1}, 0.03f))
+      << "the ball in the middle of the preview";
+}
+
 TEST_F(WindowTest, EffectProgramsOfTheGameRunAndOneThatFailsToCompileIsNotSupported) {
   window.reset();
   LogCapture log;
