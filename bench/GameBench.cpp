@@ -82,6 +82,9 @@ struct ChildRun {
 // line containing `until` (when given) and until exit, and its peak resident memory.
 ChildRun RunGame(const std::vector<std::string>& arguments, const std::string& until = {}) {
   ChildRun run;
+  // Made here, before the fork: made in the child, every child (the timed ones too) would copy
+  // the whole resources folder again before its exec, and the parent would never keep it.
+  const std::string resources = OfflineResources().string();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return run;
   const auto start = Clock::now();
@@ -90,7 +93,7 @@ ChildRun RunGame(const std::vector<std::string>& arguments, const std::string& u
     dup2(fds[1], STDOUT_FILENO);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, STDERR_FILENO);
-    setenv("PARVENZA_RESOURCES", OfflineResources().c_str(), 1);
+    setenv("PARVENZA_RESOURCES", resources.c_str(), 1);
     unsetenv("DISPLAY");
     std::vector<std::string> args = arguments;
     std::vector<char*> argv;

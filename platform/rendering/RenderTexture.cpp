@@ -32,7 +32,7 @@ RenderTexture::RenderTexture(int width, int height, int depthBuffer, RenderTextu
     throw std::invalid_argument("RenderTexture: size " + std::to_string(width) + "x" + std::to_string(height) +
                                 " is outside 1.." + std::to_string(Texture2D::kMaxSize) + " a side or over " +
                                 std::to_string(Texture2D::kMaxPixels) + " pixels");
-  _pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32{});
+  _pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
 }
 
 Color32 RenderTexture::GetPixel32(int x, int y) const {

@@ -10,7 +10,11 @@
 // the process).
 #pragma once
 
+#include <cstdlib>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/Reflectable.h"
@@ -18,11 +22,42 @@
 
 namespace Platform {
 
+namespace Detail {
+// Storage from calloc: a large block comes as fresh pages of the system, zero already and not
+// touched until written, so a target that is made but never drawn into (a preview of a headless
+// run) costs no page faults. Value-initialisation is then a no-op: it asks for zero bytes.
+template <class T>
+struct ZeroedAllocator {
+  static_assert(std::is_trivially_copyable_v<T>, "zero bytes must be a value of T");
+  using value_type = T;
+  ZeroedAllocator() = default;
+  template <class U>
+  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (void* p = std::calloc(n, sizeof(T))) return static_cast<T*>(p);
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
+  template <class U>
+  bool operator==(const ZeroedAllocator<U>&) const noexcept { return true; }
+};
+}  // namespace Detail
+
 enum class RenderTextureFormat { Default, ARGB32 };
 enum class RenderTextureReadWrite { Default, Linear, sRGB };
 
 class RenderTexture : public Reflectable {
  public:
+  // Width x height pixels, row after row from the bottom row up; all zero (transparent black)
+  // until drawn.
+  using PixelBuffer = std::vector<Color32, Detail::ZeroedAllocator<Color32>>;
+
   // A size outside Texture2D::IsValidSize throws std::invalid_argument.
   RenderTexture(int width, int height, int depthBuffer = 0, RenderTextureFormat format = RenderTextureFormat::Default,
                 RenderTextureReadWrite readWrite = RenderTextureReadWrite::Default);
@@ -37,7 +72,7 @@ class RenderTexture : public Reflectable {
   Color32 GetPixel32(int x, int y) const;
   // Writes outside are ignored.
   void SetPixel32(int x, int y, Color32 color);
-  const std::vector<Color32>& Pixels() const { return _pixels; }
+  const PixelBuffer& Pixels() const { return _pixels; }
 
   // A render target for a short use, to give back with ReleaseTemporary. nullptr, with an error
   // line, for a size outside Texture2D::IsValidSize.
@@ -59,7 +94,7 @@ class RenderTexture : public Reflectable {
   int _depthBuffer;
   RenderTextureFormat _format;
   RenderTextureReadWrite _readWrite;
-  std::vector<Color32> _pixels;
+  PixelBuffer _pixels;
 };
 
 }  // namespace Platform

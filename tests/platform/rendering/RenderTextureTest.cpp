@@ -85,3 +85,21 @@ TEST_F(RenderTextureTest, ReadPixelsWithoutActiveTargetReadsNothing) {
   EXPECT_EQ(copy.GetPixel32(0, 0), Color32{});
   EXPECT_TRUE(capture.Contains(LogLevel::Error, "ReadPixels into 'copy' without an active render target"));
 }
+
+// A new target is transparent black everywhere, also when it takes the memory of one drawn into
+// and dropped just before (small and large sizes: the heap and the system's fresh pages).
+TEST_F(RenderTextureTest, ANewTargetIsTransparentBlackEvenInMemoryUsedBefore) {
+  for (int size : {4, 700}) {
+    SCOPED_TRACE(size);
+    {
+      RenderTexture used(size, size);
+      for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) used.SetPixel32(x, y, kRed);
+    }
+    const RenderTexture fresh(size, size);
+    ASSERT_EQ(fresh.Pixels().size(), static_cast<std::size_t>(size) * size);
+    std::size_t nonZero = 0;
+    for (const Color32& c : fresh.Pixels()) nonZero += c != Color32{};
+    EXPECT_EQ(nonZero, 0u);
+  }
+}
