@@ -134,7 +134,9 @@ void BM_HeadlessGame40Races(benchmark::State& state) {
       }
     }
     if (run.status != 0 || races != 40) {
-      state.SkipWithError("the game did not play its 40 races");
+      const std::string error = "the game did not play its 40 races (status " + std::to_string(run.status) + ", " +
+                                std::to_string(races) + " races): " + (run.lines.empty() ? "" : run.lines.back());
+      state.SkipWithError(error.c_str());
       return;
     }
     wall += run.wallSeconds;
