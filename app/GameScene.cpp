@@ -104,11 +104,15 @@ GameRoutine::Race RoutineRace(const GameScene& scene) {
   Platform::Handle<Skins::SkinSystem> skins = scene.skins;
   Platform::Handle<Shop::ShopManager> shop = scene.shop;
   Platform::Handle<WorldCup::WorldCupManager> cup(scene.worldCup.manager);
+  Platform::Handle<Chest::ChestManager> room = scene.chestRoom;
   GameRoutine::Race r;
-  r.initManagers = [skins, cup, shop](int level) {
+  r.initManagers = [skins, cup, shop, room](int level) {
     if (skins) skins->Init();
     if (cup) cup->Init(level);
     if (shop) shop->Init();
+    // A chest-room visit a kill cut short is taken up over the first home screen.
+    if (room && Chest::ChestManager::HasUnfinishedVisit() && !room->Resume())
+      Platform::Log::Warning("[Game] The unfinished chest-room visit could not be taken up.");
   };
   r.buildCourse = [race, camera](int level, GameMode mode, bool revived) {
     Map::MapGenerator* map = race.map.Get();
@@ -153,9 +157,12 @@ GameRoutine::Race RoutineRace(const GameScene& scene) {
     cup->OpenPopup();
     cup->Unlock();
   };
-  // The level progression is in the user-data store already; it goes to the file now rather
-  // than at the frame's end, so a kill on the end screen keeps the result.
-  r.onRaceResult = [](int, GameMode, bool) { Platform::Preferences::Save(); };
+  // The level progression is in the user-data store already, and a won country joins it; it goes
+  // to the file now rather than at the frame's end, so a kill on the end screen keeps the result.
+  r.onRaceResult = [cup](int, GameMode mode, bool won) {
+    if (won && mode == GameMode::WORLD_CUP && cup) cup->RecordVictory();
+    Platform::Preferences::Save();
+  };
   return r;
 }
 

@@ -1,6 +1,7 @@
 #include "app/HeadlessPlayer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/services/ServicesManager.h"
@@ -58,9 +59,9 @@ std::string FormatRaceLine(const RaceLine& l) {
 std::string FormatSummary(const RunSummary& s) {
   char line[320];
   std::snprintf(line, sizeof line,
-                "summary: %d races, %d won (regular %d, chest %d, world cup %d); next level %d, coins %d, keys %d, "
+                "summary: %d races (regular %d, chest %d, world cup %d), %d won; next level %d, coins %d, keys %d, "
                 "skins unlocked %d, skins bought %d, chests opened %d, consent taps %d",
-                s.races, s.wins, s.modes[0], s.modes[1], s.modes[2], s.level, s.coins, s.keys, s.skinsUnlocked,
+                s.races, s.modes[0], s.modes[1], s.modes[2], s.wins, s.level, s.coins, s.keys, s.skinsUnlocked,
                 s.skinsBought, s.chestsOpened, s.consentTaps);
   return line;
 }
@@ -69,12 +70,125 @@ HeadlessPlayer::HeadlessPlayer(GameScene scene, int races, std::uint64_t seed)
     : _scene(std::move(scene)), _races(races), _random(seed ^ 0x9e3779b97f4a7c15ull) {}
 
 void HeadlessPlayer::Start() {
+  // The player's swing is this player's own (Swing): neither the touch screen nor the autopilot.
   _scene.race.SetAutopilot(true);
   if (!_scene.race.racers.empty())
-    if (auto* autopilot = _scene.race.racers.front().autopilot.Get()) autopilot->pause = kSwingPause;
+    if (auto* autopilot = _scene.race.racers.front().autopilot.Get()) autopilot->SetEnabled(false);
 }
 
-bool HeadlessPlayer::Chance(int oneIn) { return std::uniform_int_distribution<int>(1, oneIn)(_random) == 1; }
+namespace {
+
+float Flat(Platform::Vector3 from, Platform::Vector3 to) {
+  const float dx = to.x - from.x, dz = to.z - from.z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+}  // namespace
+
+int HeadlessPlayer::AimedPower(float distance) {
+  // The flight grows with the power squared; the first ball of a run tries two thirds.
+  int power = _reach > 0 ? static_cast<int>(std::lround(100 * std::sqrt(distance / _reach))) : 66;
+  power += std::uniform_int_distribution<int>(-kAimJitter, kAimJitter)(_random);
+  // Within what this hole's earlier balls told: stronger than a short one, weaker than a long one.
+  if (_high - _low >= 2) power = std::clamp(power, _low + 1, _high - 1);
+  return std::clamp(power, 1, 99);
+}
+
+void HeadlessPlayer::Judge(Platform::Vector3 at) {
+  // How far along the line from the tee to the hole the ball ended: short of the hole or past it.
+  const Platform::Vector3 line{_shot->target.x - _shot->tee.x, 0, _shot->target.z - _shot->tee.z};
+  const float wanted = Flat(_shot->tee, _shot->target);
+  const float along = wanted > 1e-3f ? ((at.x - _shot->tee.x) * line.x + (at.z - _shot->tee.z) * line.z) / wanted : 0;
+  const float power = _shot->power / 100.0f;
+  if (power > 0.01f && along > 0.5f) _reach = along / (power * power);
+  const float miss = along - wanted;
+  if (miss < 0) _low = std::max(_low, static_cast<int>(std::floor(_shot->power)));
+  if (miss > 0) _high = std::min(_high, static_cast<int>(std::ceil(_shot->power)));
+  _shot.reset();
+}
+
+void HeadlessPlayer::WatchShot() {
+  if (!_shot) return;
+  Ball::BallEntity* ball = _shot->ball.Get();
+  if (_shot->hole != _hole) {  // holed: the hole is done
+    _shot.reset();
+    return;
+  }
+  if (!ball) {
+    // Gone: into the hole (next to it when last seen), or off the course.
+    if (Flat(_shot->last, _shot->target) < 1.0f) {
+      _shot.reset();
+      return;
+    }
+    Judge(_shot->last);
+    return;
+  }
+  const Platform::Vector3 at = ball->Transform().Position();
+  _shot->last = at;
+  const Platform::Rigidbody* body = ball->Body();
+  // At rest once shot (it waits on the tee, still, until the swing strikes).
+  const bool still = body && ball->CurrentStatus() != Ball::BallEntity::Status::IDLE && body->Velocity().Magnitude() < 0.05f;
+  _shot->stillFrames = still ? _shot->stillFrames + 1 : 0;
+  if (_shot->stillFrames >= 10) Judge(at);
+}
+
+void HeadlessPlayer::Swing() {
+  ShooterSystem* referee = _scene.race.referee.Get();
+  if (_scene.race.racers.empty() || !referee || !referee->FightRunning() || !referee->RaceInProgress()) {
+    _loading = false;
+    _shot.reset();
+    _hole = -1;
+    return;
+  }
+  const RaceRacer& racer = _scene.race.racers.front();
+  Input::InputController* input = racer.input.Get();
+  ShooterController* shooter = racer.shooter.Get();
+  if (!input || !shooter) return;
+  const std::vector<ShooterSystem::Shooter> shooters = referee->GetShooters();
+  const int hole = shooters.empty() ? 0 : shooters.front().currentChunkIndex;
+  if (hole != _hole) {
+    _hole = hole;
+    _low = 0;
+    _high = 100;
+  }
+  WatchShot();
+  const double now = Platform::Time::Time();
+  if (_loading) {
+    // The swing's power is where the blend stands at the release: let go on the frame closest
+    // to the power wanted, this one or (by the last frame's step) the next.
+    const float now100 = std::fabs(input->Blend() * 100);
+    const float next100 = now100 + (now100 - _lastBlend);
+    _lastBlend = now100;
+    const float wanted = static_cast<float>(_power);
+    const bool release = now100 >= wanted || (next100 > wanted && next100 - wanted > wanted - now100);
+    if (!release) {
+      input->Loading();
+      return;
+    }
+    input->ReleaseShot();
+    if (_shot) _shot->power = now100;
+    _loading = false;
+    _nextSwing = now + kSwingPause;
+    return;
+  }
+  // A ball on the tee, and the last one seen down (or a while passed): the next swing.
+  Ball::BallEntity* ball = shooter->CurrentBall();
+  const Platform::SceneObject* target = shooter->CurrentTarget();
+  if (!ball || !shooter->HasUnshotBall() || !target || now < _nextSwing) return;
+  if (_shot) {
+    // Still rolling a while after: judged where it is.
+    if (now < _nextSwing + 4.0) return;
+    Judge(_shot->last);
+  }
+  const Platform::Vector3 tee = ball->Transform().Position();
+  const Platform::Vector3 hole3 = target->Transform().Position();
+  _power = AimedPower(Flat(tee, hole3));
+  _shot = Shot{.ball = ball, .tee = tee, .target = hole3, .last = tee, .power = static_cast<float>(_power), .hole = _hole};
+  input->StartLoading();
+  input->Loading();
+  _loading = true;
+  _lastBlend = std::fabs(input->Blend() * 100);
+}
 
 std::string HeadlessPlayer::MenuState() const {
   const Ui::GameMenuBehaviour* menus = _scene.menus.Get();
@@ -120,6 +234,7 @@ void HeadlessPlayer::Update() {
     _current->level = GameRoutine::CurrentLevel();
     _current->mode = routine ? routine->CurrentGameMode() : GameMode::REGULAR;
   }
+  if (state == "Race" && _lastState != "Race") _raceStart = Platform::Time::Time();
   if ((state == "Victory" || state == "Defeat") && _current && _current->rank == 0 && referee) {
     const std::vector<ShooterSystem::Shooter> shooters = referee->GetShooters();
     _current->rank = shooters.empty() ? 0 : shooters.front().CurrentRank;
@@ -145,12 +260,16 @@ void HeadlessPlayer::Update() {
     }
   }
 
+  Swing();
   if (Platform::Time::Time() - _lastTap < kTapInterval) return;
   if (_scripted) {
     PlayScript();
     return;
   }
-  if (AnswerConsent() || PlayPopups() || PlayChestRoom() || PlayShop() || PlayWorldCup()) return;
+  // The screen on top first: a screen under another one cannot be tapped. The world cup draws
+  // over everything, the chest room over the free-skin offer and the shop (the home screen under
+  // the chest room may open the offer or the world cup's popup).
+  if (AnswerConsent() || PlayPopups() || PlayWorldCup() || PlayChestRoom() || PlayFreeSkinOffer() || PlayShop()) return;
   PlayMenus();
 }
 
@@ -203,6 +322,60 @@ RunSummary HeadlessPlayer::Summary() const {
   return summary;
 }
 
+namespace {
+
+// The overlays over the menus, the last on top.
+std::vector<std::pair<const char*, bool>> Overlays(const GameScene& scene) {
+  return {{"shop", scene.shop && scene.shop->IsOpen()},
+          {"chest room", scene.chestRoom && scene.chestRoom->IsOpen()},
+          {"world cup", scene.worldCup.manager && scene.worldCup.manager->IsOpen()},
+          {"free-skin offer", scene.freeSkinPopup && scene.freeSkinPopup->IsOpen()},
+          {"trophy popup", scene.worldCup.tropheePopup && scene.worldCup.tropheePopup->IsOpen()},
+          {"world-cup popup", scene.worldCup.popup && scene.worldCup.popup->IsOpen()}};
+}
+
+}  // namespace
+
+std::string HeadlessPlayer::TopScreen() const {
+  std::string screen = MenuState();
+  for (const auto& [name, open] : Overlays(_scene))
+    if (open) screen = name;
+  const GameRoutine* routine = _scene.routine.Get();
+  return screen + ", mode " + ModeName(routine ? routine->CurrentGameMode() : GameMode::REGULAR);
+}
+
+std::string HeadlessPlayer::Where() const {
+  std::string where = "screen " + MenuState();
+  const GameRoutine* routine = _scene.routine.Get();
+  if (routine) where += ", mode " + ModeName(routine->CurrentGameMode());
+  for (const auto& [name, open] : Overlays(_scene))
+    if (open) where += std::string(", ") + name + " open";
+  if (ShooterSystem* referee = _scene.race.referee.Get(); referee && referee->FightRunning()) {
+    char text[96];
+    std::snprintf(text, sizeof text, ", race of %d holes running for %.0f s:", referee->ChunkCount(),
+                  Platform::Time::Time() - _raceStart);
+    where += text;
+    if (Ball::BallGenerator* balls = _scene.race.balls.Get()) {
+      int resting = 0;
+      const std::vector<Ball::BallEntity*> all = balls->Balls();
+      for (const Ball::BallEntity* ball : all)
+        if (const Platform::Rigidbody* body = ball->Body();
+            body && ball->CurrentStatus() == Ball::BallEntity::Status::IN_AIR && body->Velocity().Magnitude() < 0.05f)
+          ++resting;
+      std::snprintf(text, sizeof text, " %zu balls on the course, %d shot and at rest;", all.size(), resting);
+      where += text;
+    }
+    for (const ShooterSystem::Shooter& shooter : referee->GetShooters()) {
+      const ShooterController* controller = shooter.shooterController.Get();
+      if (!controller) continue;
+      std::snprintf(text, sizeof text, " [%s hole %d, %d balls%s]", controller->IsPlayer() ? "player" : "opponent",
+                    shooter.currentChunkIndex, static_cast<int>(controller->CurrentBalls().size()), controller->CanGetBall() ? ", may take one" : "");
+      where += text;
+    }
+  }
+  return where;
+}
+
 void HeadlessPlayer::FinishRace() {
   RaceLine line = *_current;
   _current.reset();
@@ -212,6 +385,7 @@ void HeadlessPlayer::FinishRace() {
   ++_summary.races;
   if (line.won) ++_summary.wins;
   ++_summary.modes[static_cast<int>(line.mode)];
+  _racesSinceWorldCup = line.mode == GameMode::WORLD_CUP ? 0 : _racesSinceWorldCup + 1;
   _lines.push_back(line);
   if (_onRace) _onRace(line);
 }
@@ -244,11 +418,14 @@ bool HeadlessPlayer::PlayPopups() {
     if (TapNamed(_scene.worldCup.popupRoot, "GoButton")) _wantsWorldCup = true;
     return true;
   }
-  if (auto* offer = _scene.freeSkinPopup.Get(); offer && offer->IsOpen()) {
-    TapNamed(offer->Owner(), "WatchBttn");
-    return true;
-  }
   return false;
+}
+
+bool HeadlessPlayer::PlayFreeSkinOffer() {
+  Ui::FreeAdSkinPopup* offer = _scene.freeSkinPopup.Get();
+  if (!offer || !offer->IsOpen()) return false;
+  TapNamed(offer->Owner(), "WatchBttn");
+  return true;
 }
 
 bool HeadlessPlayer::PlayChestRoom() {
@@ -307,7 +484,9 @@ bool HeadlessPlayer::PlayWorldCup() {
   // Play was tapped: the cup starts the race a second later and closes itself.
   if (_worldCupStarting) return true;
   SceneObject* screen = _scene.worldCup.screen;
-  if (_wantsWorldCup) {
+  // Opened over a chest-room visit: the visit first; the world cup waits for the home screen.
+  const bool visitUnder = _scene.chestRoom && _scene.chestRoom->IsOpen();
+  if (_wantsWorldCup && !visitUnder) {
     if (cup->IsAvailable()) {
       if (TapNamed(screen, "PlayButton")) {
         _wantsWorldCup = false;
@@ -321,7 +500,11 @@ bool HeadlessPlayer::PlayWorldCup() {
       return true;
     }
   }
-  _wantsWorldCup = false;
+  if (visitUnder) {
+    _worldCupVisited = false;  // looked at again from the home screen
+  } else {
+    _wantsWorldCup = false;
+  }
   _worldCupAttempts = 0;
   TapNamed(screen, "CloseButton");
   return true;
@@ -342,8 +525,9 @@ bool HeadlessPlayer::PlayMenus() {
     if (!_worldCupVisited && cup && GameRoutine::CurrentLevel() >= WorldCup::WorldCupManager::LEVEL_TO_UNLOCK &&
         cup->IsAnyWorldLeft()) {
       _worldCupVisited = true;
-      // Available: always played. Cooling down: now and then the player watches an ad to play now.
-      _wantsWorldCup = cup->IsAvailable() || Chance(3);
+      // Available: played. Cooling down: after a few other races the player watches an ad to
+      // play it now.
+      _wantsWorldCup = cup->IsAvailable() || _racesSinceWorldCup >= kRacesBetweenInstantPlays;
       if (_wantsWorldCup && Tap(_scene.worldCupButton.Get())) return true;
       _wantsWorldCup = false;
     }
@@ -355,14 +539,15 @@ bool HeadlessPlayer::PlayMenus() {
   const GameMode mode = _scene.routine ? _scene.routine->CurrentGameMode() : GameMode::REGULAR;
   switch (mode) {
     case GameMode::CHEST:
+      // A lost chest race: revived when offered, or the room opened by an ad.
       if (won) return TapNamed(root, "OpenChestsButton");
-      if (Chance(3) && TapNamed(root, "ChestAdButton")) return true;
+      if (TapNamed(root, "ReviveButton") || TapNamed(root, "ChestAdButton")) return true;
       return TapNamed(root, "SkipButton");
     case GameMode::WORLD_CUP:
       return TapNamed(root, "BackToWorldCupButton");
     case GameMode::REGULAR:
-      // A lost race is mostly revived (the ad is watched), so the run keeps climbing.
-      if (!won && !Chance(3) && TapNamed(root, "ReviveButton")) return true;
+      // Every revive offered is taken (the ad is watched), so the run keeps climbing.
+      if (!won && TapNamed(root, "ReviveButton")) return true;
       return TapNamed(root, "ContinueButton");
   }
   return false;

@@ -2,17 +2,18 @@
 // at what is on screen and taps at most one button, by name, through the event system (a press
 // and release at the button's centre, only when the button is what a finger there would hit).
 // It accepts the first-launch consent popup, starts races from the home screen, goes through
-// the tutorial, leaves each end screen by its mode's button, opens the chests of a chest race,
-// spends its coins in the shop, takes the free-skin offer and plays the world cup when it can.
-// The race itself is played by the player's autopilot (the opponents' swing logic).
+// the tutorial, takes every revive offered, opens the chests of a chest race (by an ad when the
+// race was lost), spends its coins in the shop, takes the free-skin offer and plays the world cup
+// whenever it is available (now and then paying an ad to end its cooldown).
+// In a race it swings the player's club itself: it loads while a ball waits on the tee and
+// releases at the power it reckons for the hole, learnt from where its earlier balls came down.
 //
 //   auto* player = object->AddComponent<HeadlessPlayer>(scene, /*races=*/4, /*seed=*/7);
 //   player->SetOnRace([](const RaceLine& line) { std::puts(FormatRaceLine(line).c_str()); });
 //   ... frames ...   player->Done()   // the home screen after the last race is up
 //
-// Its own choices (revive or not, world cup or not) come from a generator of its own, seeded
-// apart from the game's, so the game's random sequence is the same with or without it. Main
-// thread only.
+// The jitter of its aim comes from a generator of its own, seeded apart from the game's, so the
+// game's random sequence is the same with or without it. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +62,12 @@ class HeadlessPlayer : public Platform::Component {
  public:
   // Game seconds between two taps: a quick thumb, and screens have faded in by then.
   static constexpr double kTapInterval = 0.3;
-  // Scaled seconds between the player's swings: the opponents' logic at a quicker rhythm, so the
-  // player wins more races than it loses and a run reaches chest races, the shop and the world cup.
-  static constexpr float kSwingPause = 0.8f;
+  // Scaled seconds from a ball on the tee to the swing that takes it: a quick player's rhythm.
+  static constexpr double kSwingPause = 0.3;
+  // The swing's power is aimed, in percent, within this much of what the player reckons right.
+  static constexpr int kAimJitter = 1;
+  // Races of other modes before the player pays an ad to end the world cup's cooldown.
+  static constexpr int kRacesBetweenInstantPlays = 3;
 
   HeadlessPlayer(GameScene scene, int races, std::uint64_t seed);
   HeadlessPlayer(const HeadlessPlayer&) = delete;
@@ -91,6 +95,11 @@ class HeadlessPlayer : public Platform::Component {
   // The races so far, with the balances and level as they stand now.
   RunSummary Summary() const;
   const std::vector<RaceLine>& Lines() const { return _lines; }
+  // Where the player stands, for a run whose frame budget ran out: the screen, the overlays
+  // open, and in a race its game time and every racer's hole and balls.
+  std::string Where() const;
+  // The screen on top and the race's mode: "Victory, mode chest", "chest room, mode chest", ...
+  std::string TopScreen() const;
 
   void Start() override;
   void Update() override;
@@ -100,14 +109,22 @@ class HeadlessPlayer : public Platform::Component {
   // there. True when the button took it.
   bool Tap(Platform::SceneObject* object);
   bool TapNamed(Platform::SceneObject* root, const std::string& name);
-  bool Chance(int oneIn);
 
   bool AnswerConsent();
+  // The world cup's popups (over every other screen).
   bool PlayPopups();
+  bool PlayFreeSkinOffer();
   bool PlayShop();
   bool PlayChestRoom();
   bool PlayWorldCup();
   bool PlayMenus();
+  // The player's swing in a race: it loads while a ball waits on the tee and releases at the
+  // power it reckons for the hole, learnt from where its earlier balls came down.
+  void Swing();
+  int AimedPower(float distance);
+  void WatchShot();
+  // The watched ball ended at `at`: this hole's powers too weak or too strong, and the reach.
+  void Judge(Platform::Vector3 at);
   void PlayScript();
   bool ScreensSettled() const;
   void FinishRace();
@@ -122,6 +139,27 @@ class HeadlessPlayer : public Platform::Component {
   std::optional<RaceLine> _current;  // the race being played or whose screens are up
   RunSummary _summary;
   double _lastTap = -1e9;
+  double _raceStart = 0;  // game time the race screen came up
+  // The swing: loading up to _power; the next may start at _nextSwing (game time).
+  bool _loading = false;
+  float _lastBlend = 0;  // the blend's last value, in percent
+  int _power = 0;
+  double _nextSwing = 0;
+  // Per hole: the powers found too weak (_low) and too strong (_high) so far.
+  int _hole = -1;
+  int _low = 0, _high = 100;
+  // Distance to where a ball came to rest over its power squared; 0 before the first.
+  float _reach = 0;
+  // The ball last shot, watched until it comes to rest, is holed or falls off the course.
+  struct Shot {
+    Platform::Handle<Ball::BallEntity> ball;
+    Platform::Vector3 tee, target;
+    Platform::Vector3 last;  // where it was last seen
+    int stillFrames = 0;
+    float power = 0;  // as released
+    int hole = 0;
+  };
+  std::optional<Shot> _shot;
   int _framesToConsentCheck = 0;
   // Per home screen: the shop visited, the world cup looked at.
   bool _shopVisited = false;
@@ -129,6 +167,7 @@ class HeadlessPlayer : public Platform::Component {
   bool _wantsWorldCup = false;
   bool _worldCupStarting = false;
   int _worldCupAttempts = 0;
+  int _racesSinceWorldCup = 0;
   // Per shop visit and chest-room visit.
   int _shopAttempts = 0;
   int _chestTaps = 0;

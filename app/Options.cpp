@@ -16,7 +16,7 @@ bool ParseNumber(std::string_view text, T& value) {
 }  // namespace
 
 std::string Usage() {
-  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--tap NAME]... [--level N] [--report-saves] [--help]\n"
+  return "usage: parvenza [--headless] [--frames N] [--screenshot FILE] [--data-dir DIR] [--seed N] [--races N] [--tap NAME]... [--level N] [--coins N] [--keys N] [--report-saves] [--help]\n"
          "  --headless      run without a window (fixed 60 Hz frames, as fast as possible)\n"
          "  --frames N      stop after N frames (headless default: 600; with a window: none); with\n"
          "                  --tap, N frames after the last tap\n"
@@ -25,12 +25,13 @@ std::string Usage() {
          "  --data-dir DIR  folder of the player's data (default: $XDG_DATA_HOME/parvenza)\n"
          "  --seed N        seed of the random source, to repeat a run exactly\n"
          "  --races N       play N races of the whole game headless (home screen, countdown, race,\n"
-         "                  end screen, chest room, shop, world cup), the player swinging as the\n"
-         "                  opponents do; print one line per race and a summary, then stop\n"
+         "                  end screen, chest room, shop, world cup), the player aiming its own\n"
+         "                  swings; print one line per race and a summary, then stop\n"
          "  --tap NAME      tap the button of that name once the services are up and no screen is\n"
          "                  changing, as a player would; repeat it to tap several in order;\n"
          "                  \"A|B\" taps the first of A and B that can be tapped\n"
          "  --level N       start at race level N (0 is the first race), saved in the player's data\n"
+         "  --coins N, --keys N  give the player N coins or keys first, saved in the player's data\n"
          "  --report-saves  print the saved progress at start and whenever a frame changes it\n"
          "  --help          show this text\n";
 }
@@ -117,6 +118,15 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
         return false;
       }
       options.level = level;
+    } else if (name == "--coins" || name == "--keys") {
+      if (!takeValue()) return false;
+      int gift = 0;
+      if (!ParseNumber(value, gift) || gift < 0 || gift > kMaxGift) {
+        error = std::string(name) + " takes a count, 0 to " + std::to_string(kMaxGift) + " (got \"" + std::string(value) +
+                "\")";
+        return false;
+      }
+      (name == "--coins" ? options.coins : options.keys) = gift;
     } else {
       error = "unknown option \"" + std::string(arg) + "\"";
       return false;

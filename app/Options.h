@@ -24,7 +24,7 @@ struct Options {
   // Write the window's picture as a PNG after the frames (--frames, default
   // kDefaultScreenshotFrames) at a fixed 60 Hz; needs a display.
   std::string screenshot;
-  // Play this many races back to back, the player's swings driven by the opponents' logic, one
+  // Play this many races back to back, the player swinging by itself, one
   // line per race; the run stops after the last (--frames then caps the frames).
   std::optional<int> races;
   // Print the saved progress at start and at the end of every frame that changed it, before the
@@ -35,12 +35,17 @@ struct Options {
   std::vector<std::string> taps;
   // The race level to start at, written to the player's data before the game starts.
   std::optional<int> level;
+  // Coins and keys given to the player before the game starts, through the balances' own saving
+  // (a progress to start tests and runs from).
+  std::optional<int> coins;
+  std::optional<int> keys;
 };
 
 inline constexpr long long kDefaultHeadlessFrames = 600;
 inline constexpr long long kDefaultScreenshotFrames = 60;
 inline constexpr int kMaxRaces = 100000;
 inline constexpr int kMaxLevel = 100000;
+inline constexpr int kMaxGift = 1000000;
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
 std::string Usage();

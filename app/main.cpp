@@ -108,25 +108,12 @@ int main(int argc, char** argv) {
   });
   if (options.level) Parvenza::GameRoutine::SetCurrentLevel(*options.level);
   Parvenza::App::GameScene scene = Parvenza::App::BuildGameScene();
+  if (options.coins && scene.coins) scene.coins->AddInstant(*options.coins);
+  if (options.keys && scene.keys) scene.keys->AddInstant(*options.keys);
+  if (options.coins || options.keys) Platform::Preferences::Save();
   const Parvenza::App::SavedState loaded = Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager);
   std::printf("parvenza: level %d, coins %d, keys %d, skins unlocked %zu\n", loaded.level, loaded.coins, loaded.keys,
               loaded.skins.size());
-  if (options.reportSaves) {
-    std::printf("loaded %s\n", Parvenza::App::FormatSavedState(loaded).c_str());
-    // At the end of each frame, before its group commit: what this frame's commit will hold, so
-    // whatever a kill leaves in the store has been printed first.
-    Platform::Engine::AddEndOfFrameHook([&scene, &frame, last = Parvenza::App::FormatSavedState(loaded)]() mutable {
-      std::string now = Parvenza::App::FormatSavedState(
-          Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager));
-      if (now != last) {
-        std::printf("saved %lld %s\n", frame, now.c_str());
-        last = std::move(now);
-      } else if (frame % 10 == 0) {
-        std::printf("frame %lld\n", frame);
-      }
-      std::fflush(stdout);
-    });
-  }
   // Without a window, or when races are asked for, the headless player taps the screens.
   Platform::Handle<Parvenza::App::HeadlessPlayer> player;
   if (headless || options.races || !options.taps.empty()) {
@@ -146,6 +133,28 @@ int main(int argc, char** argv) {
     }
   } else {
     scene.race.SetAutopilot(false);
+  }
+  if (options.reportSaves) {
+    std::printf("loaded %s\n", Parvenza::App::FormatSavedState(loaded).c_str());
+    // At the end of each frame, before its group commit: what this frame's commit will hold, so
+    // whatever a kill leaves in the store has been printed first.
+    Platform::Engine::AddEndOfFrameHook([&scene, &frame, &player, last = Parvenza::App::FormatSavedState(loaded), lastScreen = std::string()]() mutable {
+      // The screen the player is on, when it changes ("screen Victory, mode world cup").
+      if (player) {
+        std::string screen = player->TopScreen();
+        if (screen != lastScreen) std::printf("screen %lld %s\n", frame, screen.c_str());
+        lastScreen = std::move(screen);
+      }
+      std::string now = Parvenza::App::FormatSavedState(
+          Parvenza::App::ReadSavedState(scene.skins.Get(), scene.worldCup.manager));
+      if (now != last) {
+        std::printf("saved %lld %s\n", frame, now.c_str());
+        last = std::move(now);
+      } else if (frame % 10 == 0) {
+        std::printf("frame %lld\n", frame);
+      }
+      std::fflush(stdout);
+    });
   }
 
   // With scripted taps the budget counts from the last tap, so a picture shows the same moment
@@ -168,6 +177,8 @@ int main(int argc, char** argv) {
       break;
     }
   }
+  if (player && options.races && !player->Done() && frames >= 0 && counted >= frames)
+    std::printf("parvenza: the frame budget ran out with the races unfinished; %s\n", player->Where().c_str());
   if (player && options.races)
     std::printf("parvenza: %s\n", Parvenza::App::FormatSummary(player->Summary()).c_str());
   if (window && !options.screenshot.empty() && status == 0) {

@@ -125,9 +125,9 @@ ChildRun RunGame(const std::vector<std::string>& arguments, const std::string& u
 }
 
 void BM_HeadlessGame40Races(benchmark::State& state) {
-  const std::regex summary(R"(summary: (\d+) races, (\d+) won \(regular (\d+), chest (\d+), world cup (\d+)\))");
+  const std::regex summary(R"(summary: (\d+) races \(regular (\d+), chest (\d+), world cup (\d+)\), (\d+) won)");
   const std::regex stopped(R"(stopped after (\d+) frames)");
-  double wall = 0, gameSeconds = 0, peakMb = 0, wins = 0, chest = 0, worldCup = 0, runs = 0;
+  double wall = 0, gameSeconds = 0, peakMb = 0, wins = 0, regular = 0, chest = 0, worldCup = 0, runs = 0;
   for (auto _ : state) {
     const fs::path data = FreshDataFolder("game40");
     const ChildRun run = RunGame({"--headless", "--races", "40", "--seed", "11", "--data-dir", data.string()});
@@ -137,15 +137,18 @@ void BM_HeadlessGame40Races(benchmark::State& state) {
     for (const std::string& line : run.lines) {
       if (std::regex_search(line, m, summary)) {
         races = std::stoi(m[1]);
-        wins += std::stoi(m[2]);
-        chest += std::stoi(m[4]);
-        worldCup += std::stoi(m[5]);
+        regular += std::stoi(m[2]);
+        chest += std::stoi(m[3]);
+        worldCup += std::stoi(m[4]);
+        wins += std::stoi(m[5]);
       } else if (std::regex_search(line, m, stopped)) {
         gameSeconds += std::stod(m[1]) / 60.0;
       }
     }
     if (run.status != 0 || races != 40) {
-      state.SkipWithError("the game did not play its 40 races");
+      const std::string error = "the game did not play its 40 races (status " + std::to_string(run.status) + ", " +
+                                std::to_string(races) + " races): " + (run.lines.empty() ? "" : run.lines.back());
+      state.SkipWithError(error.c_str());
       return;
     }
     wall += run.wallSeconds;
@@ -156,6 +159,7 @@ void BM_HeadlessGame40Races(benchmark::State& state) {
   state.counters["peak_rss_MB"] = peakMb;
   state.counters["game_s_per_wall_s"] = gameSeconds / wall;
   state.counters["wins"] = wins / runs;
+  state.counters["regular_races"] = regular / runs;
   state.counters["chest_races"] = chest / runs;
   state.counters["world_cup_races"] = worldCup / runs;
 }

@@ -4,6 +4,7 @@
 
 #include "game/presentation/CharacterAnimator.h"
 #include "platform/Log.h"
+#include "platform/Time.h"
 #include "platform/TypeRegistry.h"
 #include "platform/scene3d/Material.h"
 #include "platform/scene3d/Mesh.h"
@@ -121,25 +122,38 @@ BallEntity* BallGenerator::CreateBall(Platform::SceneObject* character, Platform
 }
 
 void BallGenerator::CleanAllBalls() {
-  for (const auto& ball : _allBalls)
-    if (ball) Platform::Destroy(ball->Owner());
+  for (const Made& made : _allBalls)
+    if (made.ball) Platform::Destroy(made.ball->Owner());
   _allBalls.clear();
 }
 
 std::vector<BallEntity*> BallGenerator::Balls() const {
   std::vector<BallEntity*> balls;
-  for (const auto& ball : _allBalls)
-    if (ball) balls.push_back(ball.Get());
+  for (const Made& made : _allBalls)
+    if (made.ball) balls.push_back(made.ball.Get());
   return balls;
 }
 
 void BallGenerator::Update() {
   const float killHeight = Config().killHeight;
-  std::erase_if(_allBalls, [&](const Platform::Handle<BallEntity>& ball) {
+  const double now = Platform::Time::Time();
+  std::erase_if(_allBalls, [&](Made& made) {
+    BallEntity* ball = made.ball.Get();
     if (!ball) return true;
-    if (ball->Transform().Position().y >= killHeight) return false;
-    Platform::Destroy(ball->Owner());
-    return true;
+    bool out = ball->Transform().Position().y < killHeight;
+    // A miss at rest: shot, not holed, still. A holed ball is the referee's to see.
+    const Platform::Rigidbody* body = ball->Body();
+    const bool resting = ball->CurrentStatus() == BallEntity::Status::IN_AIR && body &&
+                         body->Velocity().Magnitude() < kRestSpeed && !ball->HitOnce();
+    if (!resting) {
+      made.restSince = -1;
+    } else if (made.restSince < 0) {
+      made.restSince = now;
+    } else if (now - made.restSince >= kRestSeconds) {
+      out = true;
+    }
+    if (out) Platform::Destroy(ball->Owner());
+    return out;
   });
 }
 

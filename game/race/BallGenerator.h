@@ -10,7 +10,9 @@
 //   generator->CleanAllBalls();   // the race is over
 //
 // During a race it removes every ball that has fallen below BallConfig::killHeight (missed
-// shots off the course, holed balls dropping through the cup), so nothing falls for ever.
+// shots off the course, holed balls dropping through the cup), so nothing falls for ever, and
+// every shot ball that has lain at rest out of the hole for kRestSeconds (a miss that stopped on
+// the course or on a ledge): a long race never piles up its misses.
 // Balls live on BallConfig::kBallLayer, which ignores itself. Main thread only.
 #pragma once
 
@@ -31,6 +33,10 @@ namespace Parvenza::Ball {
 
 class BallGenerator : public Platform::Component {
  public:
+  // Game seconds a shot ball lies still (below kRestSpeed, m/s) before it is taken out of play.
+  static constexpr double kRestSeconds = 2.0;
+  static constexpr float kRestSpeed = 0.05f;
+
   // The ball template of a racer (not a copy), or nullptr for the default ball.
   using TemplateSource = std::function<const Platform::SceneObject*(const Animations::CharacterAnimator&)>;
 
@@ -71,7 +77,11 @@ class BallGenerator : public Platform::Component {
   std::shared_ptr<const BallConfig> _config;
   TemplateSource _templateSource;
   Platform::Handle<Platform::SceneObject> _defaultTemplate;
-  std::vector<Platform::Handle<BallEntity>> _allBalls;
+  struct Made {
+    Platform::Handle<BallEntity> ball;
+    double restSince = -1;  // game time it came to rest after its shot; -1: moving or unshot
+  };
+  std::vector<Made> _allBalls;
 };
 
 }  // namespace Parvenza::Ball

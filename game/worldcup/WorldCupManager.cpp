@@ -180,21 +180,30 @@ std::shared_ptr<Platform::Sprite> WorldCupManager::GetCurrentWorldFlag() const {
   return _lockedWorld ? _lockedWorld->worldFlag : nullptr;
 }
 
+bool WorldCupManager::RecordVictory() {
+  // Without a current country there was no country to win.
+  if (!_lockedWorld || _lockedWorld->IsUnlocked()) return false;
+  _wonWorld = _lockedWorld;
+  _justUnlockedSkin = nullptr;
+  _wonWorld->SetIsUnlocked(true);
+  CheckTropheeSkins();
+  if (IsAnyWorldLeft()) PickRandomWorld();
+  return true;
+}
+
 void WorldCupManager::OpenAfterFight(bool victory) {
   Open();
-  _justUnlockedSkin = nullptr;
-  // Without a current country there was no country to win.
-  if (!victory || !_lockedWorld || _lockedWorld->IsUnlocked()) {
+  if (victory && !_wonWorld) RecordVictory();
+  if (!victory || !_wonWorld) {
+    _justUnlockedSkin = nullptr;
     SetStat();
     SetStatus();
     UpdateUi();
     return;
   }
-  _lockedWorld->SetIsUnlocked(true);
-  CheckTropheeSkins();
   SetupCountries();
-  PlayVictoryAnim();
-  if (IsAnyWorldLeft()) PickRandomWorld();
+  PlayVictoryAnim(_wonWorld);
+  _wonWorld = nullptr;
 }
 
 // ---- Status ----
@@ -478,10 +487,10 @@ void WorldCupManager::WatchedInstantPlayRewarded() {
   SpinToCurrent();
 }
 
-void WorldCupManager::PlayVictoryAnim() {
-  if (_lockedWorld) {
-    if (auto* name = _wonWorldNameTxt.Get()) name->SetText(_lockedWorld->worldName);
-    if (auto* flag = _wonWorldFlagImg.Get()) flag->SetSprite(_lockedWorld->worldFlag);
+void WorldCupManager::PlayVictoryAnim(const WorldItemPtr& won) {
+  if (won) {
+    if (auto* name = _wonWorldNameTxt.Get()) name->SetText(won->worldName);
+    if (auto* flag = _wonWorldFlagImg.Get()) flag->SetSprite(won->worldFlag);
   }
   ResetTrigger(kCooldownTrigger);
   ResetTrigger(kMaxTrigger);

@@ -154,6 +154,11 @@ class WorldCupManager : public Platform::Component {
   // "" and null when there is no current country.
   std::string GetCurrentWorldName() const;
   std::shared_ptr<Platform::Sprite> GetCurrentWorldFlag() const;
+  // A won world-cup race, as soon as its result is known: the current country is won, the trophy
+  // milestones are checked and the next country is drawn, all saved now; the end screen's
+  // OpenAfterFight then only shows it. False (nothing done) without a country to win.
+  bool RecordVictory();
+  // The world-cup screen after the race; a victory not yet recorded is recorded here.
   void OpenAfterFight(bool victory);
 
   // ---- The screen ----
@@ -182,7 +187,7 @@ class WorldCupManager : public Platform::Component {
   void PickRandomWorld();
   void PickAnotherWorld();
   void CheckTropheeSkins();
-  void PlayVictoryAnim();
+  void PlayVictoryAnim(const WorldItemPtr& won);
   // The remaining cooldown as "HH:MM:SS" of a day.
   std::string GetRemainingTimeFormattedStr() const;
   std::int64_t Remaining() const { return _remaining; }
@@ -230,6 +235,7 @@ class WorldCupManager : public Platform::Component {
 
   Status _currentStatus = Status::AVAILABLE;
   WorldItemPtr _lockedWorld;
+  WorldItemPtr _wonWorld;  // recorded by RecordVictory, not yet shown by OpenAfterFight
   std::int64_t _remaining = 0;
   bool _justAvailable = false;
   std::function<void()> _boomSpineAction;

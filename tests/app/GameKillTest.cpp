@@ -7,7 +7,9 @@
 // price written, and the level never jumps ahead.
 //
 // The kills are split over three data folders, each its own chain of restarts, so the chains run
-// side by side. PARVENZA_KILL_TRIALS sets the number of kills of all three together (CI: the
+// side by side. Each chain starts from a progress of its own, given by the game's own options
+// before its first run: coins to spend in the shop and a level just before a chest race or at the
+// world cup's, so the kills also land in purchases, chest-room visits and world-cup races. PARVENZA_KILL_TRIALS sets the number of kills of all three together (CI: the
 // default below); PARVENZA_KILL_SEED the seed of the kill frames.
 #include <gtest/gtest.h>
 
@@ -61,11 +63,15 @@ std::string Broken(const State& before, const State& after) {
   const std::set<std::string> had = before.Skins(), has = after.Skins();
   if (!std::includes(has.begin(), has.end(), had.begin(), had.end())) broken += "a skin was lost; ";
   const long long spent = before.Number("coins") - after.Number("coins");
-  const bool priceUp = (before.Number("price") > 0 && after.Number("price") > before.Number("price")) ||
-                       (before.Number("clubprice") > 0 && after.Number("clubprice") > before.Number("clubprice"));
+  // A price of 0 is one not written yet (the shop's first): the first purchase writes the next.
+  const auto raised = [&](const char* key, bool fromUnwritten) {
+    const long long was = before.Number(key), is = after.Number(key);
+    return (was > 0 || fromUnwritten) && is > was;
+  };
+  const bool priceUp = raised("price", true) || raised("clubprice", true);
   if (spent > 0 && has.size() <= had.size()) broken += "a spend without its skin; ";
   if (spent > 0 && !priceUp) broken += "a spend without its next price; ";
-  if (priceUp && spent <= 0) broken += "a price raised without its spend; ";
+  if ((raised("price", false) || raised("clubprice", false)) && spent <= 0) broken += "a price raised without its spend; ";
   if (after.Number("level") > before.Number("level") + 1) broken += "the level jumped ahead; ";
   return broken;
 }
@@ -74,6 +80,12 @@ std::string Broken(const State& before, const State& after) {
 
 constexpr int kChains = 3;
 
+// Where each chain starts: the level and the coins and keys given.
+struct ChainStart {
+  int level, coins, keys;
+};
+constexpr ChainStart kChainStarts[kChains] = {{6, 1500, 0}, {7, 400, 2}, {8, 800, 0}};
+
 class GameKill : public ::testing::TestWithParam<int> {};
 
 TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
@@ -81,23 +93,30 @@ TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
   const int trials = (KillTrials::TrialCount(30) + kChains - 1) / kChains;
   const char* seedText = std::getenv("PARVENZA_KILL_SEED");
   std::mt19937 random((seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10)) : 2024u) + chain);
-  // Up to about one race with its screens: kills land on the home screen, in the race, on the
-  // end screen, in the chest room and in the shop.
-  std::uniform_int_distribution<int> killFrame(1, 2400);
+  // Up to about one race with its screens: kills land on the home screen, in the shop, in the
+  // race, on the end screen, in the chest room and on the world-cup screen.
+  std::uniform_int_distribution<int> killFrame(1, 3600);
   const std::string data = FreshFolder("game-kill-" + std::to_string(chain));
   const std::filesystem::path store = std::filesystem::path(data) / "preferences.sqlite";
 
   std::set<std::string> everSaved;
   std::set<std::string> acceptable;  // what the next start may load
   int inconsistent = 0, lostOrFuture = 0, corrupt = 0, races = 0, maxLevel = 0;
+  int purchases = 0, chestVisits = 0, worldCupRaces = 0;  // seen among the saved states and screens
   for (int trial = 0; trial < trials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
     if (trial > 0) {
       if (!KillTrials::OpenSoundStore(store)) ++corrupt;
       Platform::Preferences::Close();
     }
-    GameProcess game({"--headless", "--races", "100000", "--seed", std::to_string(trial * kChains + chain), "--data-dir", data,
-                      "--report-saves"});
+    std::vector<std::string> arguments{"--headless", "--races", "100000", "--seed", std::to_string(trial * kChains + chain),
+                                       "--data-dir", data, "--report-saves"};
+    if (trial == 0) {
+      const ChainStart& start = kChainStarts[chain];
+      arguments.insert(arguments.end(), {"--level", std::to_string(start.level), "--coins", std::to_string(start.coins),
+                                         "--keys", std::to_string(start.keys)});
+    }
+    GameProcess game(arguments);
     std::vector<std::pair<long long, State>> saves;  // frame -1: the state loaded
     long long lastFrame = -1;
     const int target = killFrame(random);
@@ -121,6 +140,7 @@ TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
           std::string rest;
           std::getline(in >> std::ws, rest);
           State state = State::Parse(rest);
+          if (!saves.empty() && state.Number("coins") < saves.back().second.Number("coins")) ++purchases;
           if (!saves.empty())
             if (const std::string broken = Broken(saves.back().second, state); !broken.empty()) {
               ++inconsistent;
@@ -131,6 +151,9 @@ TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
         }
       } else if (line.find(": race ") != std::string::npos) {
         ++races;
+      } else if (line.starts_with("screen ")) {
+        if (line.find(" chest room, ") != std::string::npos) ++chestVisits;
+        if (line.find(" Race, mode world cup") != std::string::npos) ++worldCupRaces;
       }
     };
     while (auto line = game.ReadLine()) {
@@ -153,12 +176,18 @@ TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
     for (std::size_t i = floor; i < saves.size(); ++i) acceptable.insert(saves[i].second.text);
     for (const auto& [frame, state] : saves) maxLevel = std::max<int>(maxLevel, static_cast<int>(state.Number("level")));
   }
-  std::printf("[kill trials] game, chain %d: %d kills, %zu states saved, %d races finished, highest level %d, %d corrupt stores, "
-              "%d inconsistent states, %d states lost or from the future\n",
-              chain, trials, everSaved.size(), races, maxLevel, corrupt, inconsistent, lostOrFuture);
+  std::printf("[kill trials] game, chain %d: %d kills, %zu states saved, %d races finished, highest level %d, "
+              "%d purchases, %d chest-room visits, %d world-cup races, %d corrupt stores, %d inconsistent states, "
+              "%d states lost or from the future\n",
+              chain, trials, everSaved.size(), races, maxLevel, purchases, chestVisits, worldCupRaces, corrupt,
+              inconsistent, lostOrFuture);
   ::testing::Test::RecordProperty("kills", trials);
   ::testing::Test::RecordProperty("corrupt_stores", corrupt);
   ::testing::Test::RecordProperty("inconsistent_states", inconsistent);
+  // What each chain's start is there for was reached (kills and restarts included).
+  if (chain == 0) EXPECT_GE(purchases, 1);
+  if (chain == 1) EXPECT_GE(chestVisits, 1);
+  if (chain == 2) EXPECT_GE(worldCupRaces, 1);
   EXPECT_EQ(corrupt, 0);
   EXPECT_EQ(inconsistent, 0);
   EXPECT_EQ(lostOrFuture, 0);

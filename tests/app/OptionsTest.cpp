@@ -21,8 +21,11 @@ bool Parse(std::vector<std::string> arguments, Options& options, std::string& er
 TEST(Options, TapsAndTheLevelAreKeptAndBadOnesAreRefusedWithAReason) {
   Options options;
   std::string error;
-  ASSERT_TRUE(Parse({"--tap", "ShopButton", "--tap=A|B", "--level", "8", "--screenshot", "a.png"}, options, error))
+  ASSERT_TRUE(Parse({"--tap", "ShopButton", "--tap=A|B", "--level", "8", "--coins", "500", "--keys=2", "--screenshot", "a.png"},
+                    options, error))
       << error;
+  EXPECT_EQ(options.coins, 500);
+  EXPECT_EQ(options.keys, 2);
   EXPECT_EQ(options.taps, (std::vector<std::string>{"ShopButton", "A|B"}));
   EXPECT_EQ(options.level, 8);
 
@@ -35,6 +38,8 @@ TEST(Options, TapsAndTheLevelAreKeptAndBadOnesAreRefusedWithAReason) {
       {{"--tap", "ShopButton", "--races", "2"}, "--tap and --races cannot be combined"},
       {{"--level", "-1"}, "--level takes a race level"},
       {{"--level", "eight"}, "--level takes a race level"},
+      {{"--coins", "-5"}, "--coins takes a count"},
+      {{"--keys", "2000000"}, "--keys takes a count"},
   };
   for (const auto& c : refused) {
     SCOPED_TRACE(c.reason);

@@ -10,6 +10,7 @@
 #include "game/race/BallConfig.h"
 #include "game/race/BallEntity.h"
 #include "game/race/BallGenerator.h"
+#include "platform/Handle.h"
 #include "platform/Engine.h"
 #include "platform/Physics.h"
 #include "platform/Random.h"
@@ -104,6 +105,28 @@ TEST_F(BallTest, AShotFliesTowardsTheHoleLandsOnceAndLeavesOneDustThatGoesAway) 
   EXPECT_EQ(DustCopies(), 1) << "the dust plays once per shot, bounces or not";
   StepFrames(100, kStep);
   EXPECT_EQ(DustCopies(), 0) << "the dust left behind is destroyed when it ends";
+}
+
+TEST_F(BallTest, AMissAtRestLeavesPlayAfterItsRestTimeWhileABallOnTheTeeStays) {
+  Ground();
+  Platform::Handle<BallEntity> waiting(BallOnTee());
+  Platform::Handle<BallEntity> shot(generator->CreateBall(racer, {3, config->defaultBall.radius, 0}));
+  StepFrames(10, kStep);
+  ASSERT_TRUE(waiting && shot);
+  shot->GoTo({3, 0, 30}, 0.3f);
+  // Down, rolling, then still on the course.
+  for (int frame = 0; shot && frame < 2000; ++frame) {
+    StepFrames(1, kStep);
+    if (!shot->HitOnce() && shot->Body()->Velocity().Magnitude() < BallGenerator::kRestSpeed) break;
+  }
+  ASSERT_TRUE(shot) << "removed before it came to rest";
+  ASSERT_EQ(shot->CurrentStatus(), Status::IN_AIR);
+  StepFrames(static_cast<int>(BallGenerator::kRestSeconds / kStep) - 5, kStep);
+  EXPECT_TRUE(shot) << "at rest for less than the rest time";
+  StepFrames(10, kStep);
+  EXPECT_FALSE(shot) << "a miss at rest leaves play";
+  EXPECT_TRUE(waiting) << "an unshot ball waits on the tee for its swing";
+  EXPECT_EQ(generator->Balls().size(), 1u);
 }
 
 TEST_F(BallTest, ShotPowerIsTheSwingRatioClampedToOne) {
