@@ -206,7 +206,10 @@ Platform::Routine GameRoutine::PlayEndGame(bool playerWon) {
     Call(_race.onRaceResult, next, mode, true);
   }
 
-  co_await Platform::WaitRealSeconds{_delayBeforeVictoryAnim};
+  // Unscaled game time: the wall's time only where the game's clock is the wall (a window); a
+  // headless run stepped faster than real time plays the same frames on any machine.
+  const double reactionsAt = Platform::Time::UnscaledTime() + _delayBeforeVictoryAnim;
+  co_await Platform::WaitUntil{[reactionsAt] { return Platform::Time::UnscaledTime() >= reactionsAt; }};
   for (std::size_t i = 0; i < _racers.size(); ++i) {
     CharacterAnimator* racer = _racers[i].Get();
     if (!racer) continue;

@@ -120,7 +120,7 @@ class GameRoutine : public Platform::Component {
   Platform::Handle<RandomNames> _randomNames;
   Platform::Handle<RandomFlags> _randomFlags;
   Race _race;
-  float _delayBeforeVictoryAnim = 0.6f;  // real seconds between the race's end and the racers' reactions
+  float _delayBeforeVictoryAnim = 0.6f;  // unscaled seconds between the race's end and the racers' reactions
   std::pair<float, float> _spawnRandTimers{0.2f, 1.2f};  // scaled seconds of the opponents' arrivals
   GameMode _currentGameMode = GameMode::REGULAR;
   bool _tutoShown = false;

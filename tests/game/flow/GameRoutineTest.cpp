@@ -16,6 +16,7 @@
 #include "game/menus/GameMenuLayout.h"
 #include "game/ui/Look.h"
 #include "platform/Device.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
 #include "platform/rendering/Sprite.h"
@@ -235,6 +236,16 @@ TEST_F(GameRoutineTest, ALossGoesBackToTheGroupsFirstRaceAndAReviveReplaysTheCou
   EXPECT_EQ(GameRoutine::CurrentLevel(), 4);
   EXPECT_EQ(cleaned, 2);
   EXPECT_TRUE(routine->TutoShown());
+}
+
+// A run stepped faster than real time (the headless game's fixed step) keeps the wall clock as
+// real time: the pause before the racers' reactions counts the game's frames, or a frozen (or
+// slow) wall would hold the end screen back, and a faster machine would play other frames.
+TEST_F(GameRoutineTest, ThePauseBeforeTheReactionsCountsGameTimeNotTheWall) {
+  Platform::Engine::SetRealClock(std::make_shared<Platform::ManualClock>());
+  StartLoop();
+  PlayRace(true, "EndScreen/ContinueButtons/ContinueButton");
+  EXPECT_EQ(GameRoutine::CurrentLevel(), 1);
 }
 
 }  // namespace
