@@ -132,6 +132,15 @@ TEST_F(GameMenuTest, ARaceGoesHomeTutorialCountdownRaceAndEndScreenByTaps) {
   Settle();
   EXPECT_EQ(State(), "Tuto");
   EXPECT_FLOAT_EQ(menus->References().tutoCanvas->Alpha(), 1.0f);
+  {
+    // The tip stays clear of the golfer, who stands in the middle of the screen (his head about a
+    // third down): in the top of the screen, where the header has made room for it, below the
+    // row of the counters and the settings button.
+    const auto tip = Find("Tutorial/Tip")->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    EXPECT_GT(tip[0].y, 1280 * 0.68f);
+    EXPECT_LT(tip[1].y, 1280 - Parvenza::Ui::Look::kSafeTop - Parvenza::Ui::Look::kCounterSize.y);
+    EXPECT_FALSE(Shown("Header"));
+  }
   EXPECT_TRUE(Tap("HomeScreen/TapArea"));
   Step();
   EXPECT_FALSE(tuto.IsRunning());
