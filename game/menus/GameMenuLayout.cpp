@@ -148,19 +148,27 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   // The end screen: a title by outcome and one button set by race mode.
   SceneObject* end = Look::Screen(root, "EndScreen");
   Look::TransitionOf(end)->SetSlide({0, -200});
-  Platform::Text* won = Look::Title(end, "VictoryTitle", "VICTORY!", 300);
+  // Under the header's progress bar and its keys.
+  constexpr float kEndTitleFromTop = 430;
+  // A soft glow behind the victory title (made first, so drawn under it): over the whole scene
+  // it would wash the scene out.
+  SceneObject* fx = Layout::Node("VictoryFx", end, {600, 200}, {0, 0});
+  {
+    Platform::RectTransform* rect = Layout::RectOf(fx);
+    rect->SetAnchorMin({0.5f, 1});
+    rect->SetAnchorMax({0.5f, 1});
+    rect->SetAnchoredPosition({0, -Look::SafeTop(end) - kEndTitleFromTop});
+    auto* glow = fx->AddComponent<Platform::Image>();
+    glow->SetColor({1, 0.85f, 0.3f, 0.35f});
+    glow->SetCornerRadius(100);
+    glow->SetRaycastTarget(false);
+  }
+  Platform::Text* won = Look::Title(end, "VictoryTitle", "VICTORY!", kEndTitleFromTop);
   won->SetColor(Palette::kCoin);
-  Platform::Text* lost = Look::Title(end, "DefeatTitle", "SO CLOSE!", 300);
+  Platform::Text* lost = Look::Title(end, "DefeatTitle", "SO CLOSE!", kEndTitleFromTop);
   lost->SetColor(Palette::kDanger);
   screens->Map(won->Owner(), {"Victory"});
   screens->Map(lost->Owner(), {"Defeat"});
-  SceneObject* fx = Layout::Node("VictoryFx", end, {640, 640}, {0, 160});
-  {
-    auto* glow = fx->AddComponent<Platform::Image>();
-    glow->SetColor({1, 0.85f, 0.3f, 0.25f});
-    glow->SetCornerRadius(320);
-    glow->SetRaycastTarget(false);
-  }
   fx->SetActive(false);
   refs.victoryFx = fx;
 
