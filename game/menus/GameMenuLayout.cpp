@@ -100,7 +100,8 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   BelowCounters(bar.group->Owner(), 230);
   refs.progressBar = bar.group;
   refs.progressionKeys = bar.keys;
-  screens->Map(header, {"Home", "Tuto", "Victory", "Defeat"});
+  // The tutorial's tip takes the header's place, clear of the golfer.
+  screens->Map(header, {"Home", "Victory", "Defeat"});
 
   // Home: the whole screen is the tap target; the prompt sits where a thumb rests.
   SceneObject* home = Look::Screen(root, "HomeScreen");
@@ -126,10 +127,16 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   refs.tutoCanvas = tutorial->AddComponent<Platform::PanelGroup>();
   refs.tutoCanvas->SetAlpha(0);
   refs.tutoCanvas->SetBlocksRaycasts(false);
-  Platform::Image* tip = Look::Panel(tutorial, "Tip", {600, 260}, {0, -60});
+  // In the top of the screen, where the header was: the golfer stands in the middle.
+  const Vector2 tipSize{Look::kReference.x - 2 * Look::kMargin, 190};
+  Platform::Image* tip = Look::Panel(tutorial, "Tip", tipSize, {0, 0});
   tip->SetRaycastTarget(false);
-  Look::Label(tip->Owner(), "Text", "HOLD, PULL BACK TO AIM\nRELEASE TO SHOOT", Look::kFontMedium, {560, 220})
-      ->SetFontStyle(Platform::FontStyle::Bold);
+  BelowCounters(tip->Owner(), tipSize.y / 2 + 16);
+  // One instruction a line, each within the panel: the renderer never has to break them.
+  Platform::Text* tipText = Look::Label(tip->Owner(), "Text", "HOLD, PULL BACK TO AIM\nRELEASE TO SHOOT",
+                                        Look::kFontMedium, {tipSize.x - 24, tipSize.y - 20});
+  tipText->SetFontStyle(Platform::FontStyle::Bold);
+  tipText->SetWrapsLines(false);
 
   // The countdown: one big number over the course.
   SceneObject* countdown = Look::Screen(root, "CountdownScreen");
@@ -141,19 +148,27 @@ GameMenuBehaviour* Build(SceneObject* canvas, int leaderboardRows) {
   // The end screen: a title by outcome and one button set by race mode.
   SceneObject* end = Look::Screen(root, "EndScreen");
   Look::TransitionOf(end)->SetSlide({0, -200});
-  Platform::Text* won = Look::Title(end, "VictoryTitle", "VICTORY!", 300);
+  // Under the header's progress bar and its keys.
+  constexpr float kEndTitleFromTop = 430;
+  // A soft glow behind the victory title (made first, so drawn under it): over the whole scene
+  // it would wash the scene out.
+  SceneObject* fx = Layout::Node("VictoryFx", end, {600, 200}, {0, 0});
+  {
+    Platform::RectTransform* rect = Layout::RectOf(fx);
+    rect->SetAnchorMin({0.5f, 1});
+    rect->SetAnchorMax({0.5f, 1});
+    rect->SetAnchoredPosition({0, -Look::SafeTop(end) - kEndTitleFromTop});
+    auto* glow = fx->AddComponent<Platform::Image>();
+    glow->SetColor({1, 0.85f, 0.3f, 0.35f});
+    glow->SetCornerRadius(100);
+    glow->SetRaycastTarget(false);
+  }
+  Platform::Text* won = Look::Title(end, "VictoryTitle", "VICTORY!", kEndTitleFromTop);
   won->SetColor(Palette::kCoin);
-  Platform::Text* lost = Look::Title(end, "DefeatTitle", "SO CLOSE!", 300);
+  Platform::Text* lost = Look::Title(end, "DefeatTitle", "SO CLOSE!", kEndTitleFromTop);
   lost->SetColor(Palette::kDanger);
   screens->Map(won->Owner(), {"Victory"});
   screens->Map(lost->Owner(), {"Defeat"});
-  SceneObject* fx = Layout::Node("VictoryFx", end, {640, 640}, {0, 160});
-  {
-    auto* glow = fx->AddComponent<Platform::Image>();
-    glow->SetColor({1, 0.85f, 0.3f, 0.25f});
-    glow->SetCornerRadius(320);
-    glow->SetRaycastTarget(false);
-  }
   fx->SetActive(false);
   refs.victoryFx = fx;
 

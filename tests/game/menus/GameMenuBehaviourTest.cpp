@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,15 @@ TEST_F(GameMenuTest, ARaceGoesHomeTutorialCountdownRaceAndEndScreenByTaps) {
   Settle();
   EXPECT_EQ(State(), "Tuto");
   EXPECT_FLOAT_EQ(menus->References().tutoCanvas->Alpha(), 1.0f);
+  {
+    // The tip stays clear of the golfer, who stands in the middle of the screen (his head about a
+    // third down): in the top of the screen, where the header has made room for it, below the
+    // row of the counters and the settings button.
+    const auto tip = Find("Tutorial/Tip")->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+    EXPECT_GT(tip[0].y, 1280 * 0.68f);
+    EXPECT_LT(tip[1].y, 1280 - Parvenza::Ui::Look::kSafeTop - Parvenza::Ui::Look::kCounterSize.y);
+    EXPECT_FALSE(Shown("Header"));
+  }
   EXPECT_TRUE(Tap("HomeScreen/TapArea"));
   Step();
   EXPECT_FALSE(tuto.IsRunning());
@@ -159,6 +169,29 @@ TEST_F(GameMenuTest, ARaceGoesHomeTutorialCountdownRaceAndEndScreenByTaps) {
   Settle();
   EXPECT_EQ(State(), "Home");
   EXPECT_TRUE(Shown("HomeScreen"));
+}
+
+TEST_F(GameMenuTest, TheEndScreenTitleClearsTheHeaderAndItsGlowStaysBehindTheTitle) {
+  PlayToRace(5, GameMode::REGULAR);
+  Platform::RoutineHandle end = menus->StartRoutine(menus->ShowEndGame(5, true, GameMode::REGULAR));
+  Settle();
+  ASSERT_TRUE(Shown("EndScreen"));
+  // The bar's lowest edge: its keys stand out of its own rectangle.
+  float barBottom = 1e9f;
+  for (auto* rect : Find("Header/ProgressBar")->GetComponentsInChildren<Platform::RectTransform>(true))
+    barBottom = std::min(barBottom, rect->GetWorldCorners()[0].y);
+  const auto won = Find("EndScreen/VictoryTitle")->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+  EXPECT_LT(won[1].y, barBottom) << "the title under the progress bar";
+  // The defeat's title takes the same place.
+  const auto lost = Find("EndScreen/DefeatTitle")->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+  EXPECT_FLOAT_EQ(lost[1].y, won[1].y);
+  // The glow lights the title, not the whole scene.
+  const auto glow = Find("EndScreen/VictoryFx")->GetComponent<Platform::RectTransform>()->GetWorldCorners();
+  EXPECT_LT(glow[1].y - glow[0].y, 1280 / 4.0f);
+  EXPECT_NEAR((glow[0].y + glow[1].y) / 2, (won[0].y + won[1].y) / 2, 4.0f);
+  EXPECT_TRUE(Tap("EndScreen/ContinueButtons/ContinueButton"));
+  for (int i = 0; i < 600 && end.IsRunning(); ++i) Step();
+  EXPECT_FALSE(end.IsRunning());
 }
 
 TEST_F(GameMenuTest, LostRegularRaceWithoutAdOffersALockedReviveAndLosesTheRestOfTheGroup) {
