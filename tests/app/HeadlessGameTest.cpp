@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -273,7 +274,12 @@ TEST(HeadlessGame, AChestRoomVisitCutShortIsTakenUpAtTheNextStart) {
     EXPECT_TRUE(roomUp) << Dump(restart);
     EXPECT_TRUE(finished) << "the visit was played to its end";
     const std::string after = LoadedState(data);
-    EXPECT_GT(std::stoi(Field(after, "coins")), std::stoi(Field(killedIn, "coins"))) << after;
+    // What the cut visit had won stays; the rest of the room may hold coins, a skin or nothing.
+    EXPECT_GE(std::stoi(Field(after, "coins")), std::stoi(Field(killedIn, "coins"))) << after;
+    const std::string skinsAfter = "," + Field(after, "skins") + ",";
+    std::stringstream skinsBefore(Field(killedIn, "skins"));
+    for (std::string skin; std::getline(skinsBefore, skin, ',');)
+      if (!skin.empty() && skin != "-") EXPECT_NE(skinsAfter.find("," + skin + ","), std::string::npos) << skin;
     EXPECT_EQ(Field(after, "visit"), "0");
   }
   EXPECT_TRUE(visited) << "no seed reached the chest room";
