@@ -27,18 +27,23 @@ class ChestRoomPictureTest : public WindowTest {
     return object ? UiProbe::CentreOf(*object) : Platform::Vector2{0, 0};
   }
 
+  // The shipped room on its own canvas, opened and settled.
+  void OpenRoom() {
+    Platform::SceneObject* canvas = Parvenza::Ui::Look::Canvas("ChestCanvas", 5);
+    auto* coins = Platform::SceneObject::Create("CoinSystem")->AddComponent<Parvenza::Money::CoinSystem>();
+    room = Parvenza::Chest::ChestRoomFactory::Build(canvas, nullptr, coins, {});
+    Frames(2);
+    room->Open();
+    Frames(30);
+  }
+
   Parvenza::Chest::ChestManager* room = nullptr;
 };
 
 TEST_F(ChestRoomPictureTest, ClosedChestsOnADarkRoomAndTheDoneButtonOnceTheKeysAreSpent) {
   if (!window) return;
   Platform::Resources::SetRoot(PARVENZA_RESOURCES_DIR);
-  Platform::SceneObject* canvas = Parvenza::Ui::Look::Canvas("ChestCanvas", 5);
-  auto* coins = Platform::SceneObject::Create("CoinSystem")->AddComponent<Parvenza::Money::CoinSystem>();
-  room = Parvenza::Chest::ChestRoomFactory::Build(canvas, nullptr, coins, {});
-  Frames(2);
-  room->Open();
-  Frames(30);
+  OpenRoom();
   std::string error;
   ASSERT_TRUE(window->SaveScreenshot(OutputPath("chest-room.png"), error)) << error;
   PictureCheck open = PictureCheck::Load(OutputPath("chest-room.png"));
@@ -68,12 +73,7 @@ TEST_F(ChestRoomPictureTest, TheRoomHidesTheScreenBehindIt) {
   constexpr Color kBehind{1, 0, 1, 1};
   Platform::SceneObject* under = Parvenza::Ui::Look::Canvas("Under", 0);
   Parvenza::Ui::Look::Panel(under, "Home", {720, 1280}, {0, 0}, kBehind);
-  Platform::SceneObject* canvas = Parvenza::Ui::Look::Canvas("ChestCanvas", 5);
-  auto* coins = Platform::SceneObject::Create("CoinSystem")->AddComponent<Parvenza::Money::CoinSystem>();
-  room = Parvenza::Chest::ChestRoomFactory::Build(canvas, nullptr, coins, {});
-  Frames(2);
-  room->Open();
-  Frames(30);
+  OpenRoom();
   PictureCheck picture(window->ReadPixels());
   // The room's own ground, untinted, in its margins (left of the chests, between the buttons).
   for (Platform::Vector2 at : {Platform::Vector2{20, 640}, {700, 400}, {450, 100}}) {

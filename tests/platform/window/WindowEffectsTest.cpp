@@ -135,20 +135,30 @@ TEST_F(WindowTest, ImageEffectsChangeThePictureAsTheirParametersSay) {
   }
 }
 
-TEST_F(WindowTest, CameraDrawsIntoARenderTextureThatARawImageShows) {
-  PlainCamera();
-  // The preview rig: its own camera, a ball in front of it, far from the main camera's view.
+namespace {
+
+// A preview rig as the skin previews have: its own camera cleared to `background`, drawing into
+// a 128 x 128 texture a ball in front of it, far from the main camera's view.
+std::shared_ptr<RenderTexture> PreviewOfABall(Color background) {
   auto preview = std::make_shared<RenderTexture>(128, 128, 24);
   auto* rig = SceneObject::Create("PreviewCamera");
   rig->Transform().SetPosition({100, 0, 0});
   auto* camera = rig->AddComponent<Camera>();
   camera->SetClearFlags(CameraClearFlags::SolidColor);
-  camera->SetBackgroundColor({0.9f, 0.2f, 0.7f, 1});
+  camera->SetBackgroundColor(background);
   camera->SetTargetTexture(preview);
   auto* ball = SceneObject::Create("PreviewBall");
   ball->Transform().SetPosition({100, 0, 3});
   ball->AddComponent<MeshFilter>(Mesh::Sphere(0.5f));
   ball->AddComponent<MeshRenderer>(std::make_shared<Material>("Unlit", Color{1, 0.5f, 0.1f, 1}));
+  return preview;
+}
+
+}  // namespace
+
+TEST_F(WindowTest, CameraDrawsIntoARenderTextureThatARawImageShows) {
+  PlainCamera();
+  auto preview = PreviewOfABall({0.9f, 0.2f, 0.7f, 1});
 
   auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
   auto* image = SceneObject::Create("Preview", canvas->Owner())->AddComponent<RawImage>();
@@ -165,17 +175,7 @@ TEST_F(WindowTest, CameraDrawsIntoARenderTextureThatARawImageShows) {
 
 TEST_F(WindowTest, APreviewClearedTransparentShowsTheUiUnderItAroundItsModel) {
   PlainCamera();
-  auto preview = std::make_shared<RenderTexture>(128, 128, 24);
-  auto* rig = SceneObject::Create("PreviewCamera");
-  rig->Transform().SetPosition({100, 0, 0});
-  auto* camera = rig->AddComponent<Camera>();
-  camera->SetClearFlags(CameraClearFlags::SolidColor);
-  camera->SetBackgroundColor({0, 0, 0, 0});
-  camera->SetTargetTexture(preview);
-  auto* ball = SceneObject::Create("PreviewBall");
-  ball->Transform().SetPosition({100, 0, 3});
-  ball->AddComponent<MeshFilter>(Mesh::Sphere(0.5f));
-  ball->AddComponent<MeshRenderer>(std::make_shared<Material>("Unlit", Color{1, 0.5f, 0.1f, 1}));
+  auto preview = PreviewOfABall({0, 0, 0, 0});
 
   // A card under the preview, as a shop cell or the chest room's best prize.
   auto* canvas = SceneObject::Create("Canvas")->AddComponent<Canvas>();
