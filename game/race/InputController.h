@@ -30,7 +30,7 @@ class InputController : public Platform::Component {
  public:
   InputController() = default;
   InputController(const InputController& other)
-      : _characterAnimator(other._characterAnimator), _inputData(other._inputData) {}
+      : Platform::Component(other), _characterAnimator(other._characterAnimator), _inputData(other._inputData) {}
 
   void SetCharacterAnimator(Animations::CharacterAnimator* animator);
   void SetInputData(std::shared_ptr<const InputData> data) { _inputData = std::move(data); }

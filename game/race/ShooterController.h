@@ -42,7 +42,8 @@ class ShooterController : public Platform::Component {
   ShooterController() = default;
   explicit ShooterController(bool isPlayer) : _isPlayer(isPlayer) {}
   ShooterController(const ShooterController& other)
-      : _isPlayer(other._isPlayer), _characterAnimator(other._characterAnimator), _haptics(other._haptics) {}
+      : Platform::Component(other),
+        _isPlayer(other._isPlayer), _characterAnimator(other._characterAnimator), _haptics(other._haptics) {}
   ~ShooterController() override;
 
   bool IsPlayer() const { return _isPlayer; }

@@ -47,7 +47,7 @@ class ShooterSystem : public Platform::Component {
   };
 
   ShooterSystem() = default;
-  ShooterSystem(const ShooterSystem& other) : _ballGenerator(other._ballGenerator) {}
+  ShooterSystem(const ShooterSystem& other) : Platform::Component(other), _ballGenerator(other._ballGenerator) {}
 
   // Raised when the player completed a hole with a ball that never touched the ground.
   Platform::Event<> onPlayerPerfect;

@@ -185,9 +185,11 @@ TEST_P(GameKill, ProgressSurvivesAKillAtAnyFrame) {
   ::testing::Test::RecordProperty("corrupt_stores", corrupt);
   ::testing::Test::RecordProperty("inconsistent_states", inconsistent);
   // What each chain's start is there for was reached (kills and restarts included).
-  if (chain == 0) EXPECT_GE(purchases, 1);
-  if (chain == 1) EXPECT_GE(chestVisits, 1);
-  if (chain == 2) EXPECT_GE(worldCupRaces, 1);
+  switch (chain) {
+    case 0: EXPECT_GE(purchases, 1); break;
+    case 1: EXPECT_GE(chestVisits, 1); break;
+    default: EXPECT_GE(worldCupRaces, 1); break;
+  }
   EXPECT_EQ(corrupt, 0);
   EXPECT_EQ(inconsistent, 0);
   EXPECT_EQ(lostOrFuture, 0);

@@ -279,7 +279,9 @@ TEST(HeadlessGame, AChestRoomVisitCutShortIsTakenUpAtTheNextStart) {
     const std::string skinsAfter = "," + Field(after, "skins") + ",";
     std::stringstream skinsBefore(Field(killedIn, "skins"));
     for (std::string skin; std::getline(skinsBefore, skin, ',');)
-      if (!skin.empty() && skin != "-") EXPECT_NE(skinsAfter.find("," + skin + ","), std::string::npos) << skin;
+      if (!skin.empty() && skin != "-") {
+        EXPECT_NE(skinsAfter.find("," + skin + ","), std::string::npos) << skin;
+      }
     EXPECT_EQ(Field(after, "visit"), "0");
   }
   EXPECT_TRUE(visited) << "no seed reached the chest room";

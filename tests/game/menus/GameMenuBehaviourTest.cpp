@@ -67,7 +67,9 @@ class GameMenuTest : public EngineTest {
   void Run(Platform::Routine routine, const std::string& tap = "") {
     Platform::RoutineHandle handle = menus->StartRoutine(std::move(routine));
     Settle();
-    if (!tap.empty()) EXPECT_TRUE(Tap(tap)) << tap;
+    if (!tap.empty()) {
+      EXPECT_TRUE(Tap(tap)) << tap;
+    }
     for (int i = 0; i < 600 && handle.IsRunning(); ++i) Step();
     EXPECT_FALSE(handle.IsRunning());
   }
