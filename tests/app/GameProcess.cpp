@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 GameProcess::GameProcess(std::vector<std::string> arguments, const std::string& resources) {
   int fds[2];
@@ -14,16 +15,7 @@ GameProcess::GameProcess(std::vector<std::string> arguments, const std::string& 
   _pid = fork();
   if (_pid == 0) {
     dup2(fds[1], STDOUT_FILENO);
-    setenv("PARVENZA_RESOURCES", resources.c_str(), 1);
-    unsetenv("DISPLAY");
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    std::vector<char*> argv;
-    static std::string program = PARVENZA_EXECUTABLE;
-    argv.push_back(program.data());
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
+    ExecGame(std::move(arguments), resources, false);
   }
   close(fds[1]);
   if (_pid < 0) {
@@ -31,6 +23,21 @@ GameProcess::GameProcess(std::vector<std::string> arguments, const std::string& 
     return;
   }
   _output = fdopen(fds[0], "r");
+}
+
+void ExecGame(std::vector<std::string> arguments, const std::string& resources, bool withDisplay) {
+  setenv("PARVENZA_RESOURCES", resources.c_str(), 1);
+  if (!withDisplay) unsetenv("DISPLAY");
+  // The GL driver's and the system libraries' allocations at exit are no concern of an end-to-end
+  // run; the game's code is leak-checked by the other tests.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  std::vector<char*> argv;
+  static std::string program = PARVENZA_EXECUTABLE;
+  argv.push_back(program.data());
+  for (std::string& a : arguments) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  execv(program.c_str(), argv.data());
+  _exit(127);
 }
 
 GameProcess::~GameProcess() {

@@ -43,5 +43,9 @@ struct GameRun {
 };
 GameRun RunGame(std::vector<std::string> arguments, const std::string& resources = PARVENZA_APP_RESOURCES);
 
+// In a forked child: becomes the game with the arguments, on the resources, with or without the
+// test's display, its leak check off; exits 127 when the executable cannot be run.
+[[noreturn]] void ExecGame(std::vector<std::string> arguments, const std::string& resources, bool withDisplay);
+
 // A new empty folder under the tests' temporary folder.
 std::string FreshFolder(const std::string& name);

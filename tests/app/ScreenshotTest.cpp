@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Rendering.h"
+#include "tests/app/GameProcess.h"
 #include "tests/support/PictureCheck.h"
 #include "tests/support/XvfbDisplay.h"
 
@@ -27,20 +28,7 @@ std::string TestFolder(const std::string& name) {
 // Runs the game with the arguments; its exit status (-1 when it did not exit normally).
 int RunGame(std::vector<std::string> arguments, bool withDisplay) {
   const pid_t pid = fork();
-  if (pid == 0) {
-    setenv("PARVENZA_RESOURCES", PARVENZA_APP_RESOURCES, 1);
-    if (!withDisplay) unsetenv("DISPLAY");
-    // The GL driver's own allocations at exit are no concern of this end-to-end run; the window's
-    // code is leak-checked by the platform tests.
-    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-    std::vector<char*> argv;
-    static std::string program = PARVENZA_EXECUTABLE;
-    argv.push_back(program.data());
-    for (std::string& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
-    _exit(127);
-  }
+  if (pid == 0) ExecGame(std::move(arguments), PARVENZA_APP_RESOURCES, withDisplay);
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
